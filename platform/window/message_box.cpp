@@ -1,0 +1,81 @@
+// Message boxes: shown by the backend, or answered from ZN_ANSWER; recorded for tests.
+#include "platform/window/message_box.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "platform/window/window_backend.h"
+#include "platform/backend/headless/window_test_controls.h"
+
+namespace plat {
+
+namespace {
+
+constexpr size_t kMaxRecords = 64;
+
+std::atomic<int> g_answer{0};
+std::mutex g_recordsMutex;
+std::deque<MessageBoxRecord> g_records;
+
+int AnswerFromEnvironment() {
+    const char* v = std::getenv("ZN_ANSWER");
+    if (v == nullptr) return IDNO;
+    if (std::strcmp(v, "yes") == 0) return IDYES;
+    if (std::strcmp(v, "cancel") == 0) return IDCANCEL;
+    if (std::strcmp(v, "ok") == 0) return IDOK;
+    return IDNO;
+}
+
+bool Offers(uint32_t type, int answer) {
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL: return answer == IDOK || answer == IDCANCEL;
+        case MB_YESNOCANCEL: return answer == IDYES || answer == IDNO || answer == IDCANCEL;
+        case MB_YESNO: return answer == IDYES || answer == IDNO;
+        default: return answer == IDOK;  // MB_OK and the types this layer does not offer
+    }
+}
+
+}  // namespace
+
+int HeadlessMessageBoxAnswer(uint32_t type) {
+    const int set = g_answer.load();
+    const int wanted = set != 0 ? set : AnswerFromEnvironment();
+    if (Offers(type, wanted)) return wanted;
+    for (int fallback : {IDNO, IDCANCEL, IDOK}) {
+        if (Offers(type, fallback)) return fallback;
+    }
+    return IDOK;
+}
+
+int ShowMessageBox(WindowHandle owner, const char* text, const char* title, uint32_t type) {
+    if (text == nullptr) text = "";
+    if (title == nullptr) title = "";
+    int answer = 0;
+    if (!Backend().ShowMessageBox(owner, text, title, type, &answer) || !Offers(type, answer)) {
+        answer = HeadlessMessageBoxAnswer(type);
+    }
+    std::lock_guard<std::mutex> hold(g_recordsMutex);
+    g_records.push_back(MessageBoxRecord{text, title, type, answer});
+    if (g_records.size() > kMaxRecords) g_records.pop_front();
+    return answer;
+}
+
+void ResetMessageBoxes() {
+    g_answer.store(0);
+    std::lock_guard<std::mutex> hold(g_recordsMutex);
+    g_records.clear();
+}
+
+void SetMessageBoxAnswer(int answer) { g_answer.store(answer); }
+
+std::vector<MessageBoxRecord> TakeMessageBoxRecords() {
+    std::lock_guard<std::mutex> hold(g_recordsMutex);
+    std::vector<MessageBoxRecord> out(g_records.begin(), g_records.end());
+    g_records.clear();
+    return out;
+}
+
+}  // namespace plat
