@@ -52,6 +52,9 @@ TargetScreen ReadTargetScreen() {
 
 int TargetScreenUp() {
     const ScreenDriver& driver = *ScreenSlot();
+    // Without the screen module there is no screen, whatever software-only mode the absent
+    // driver reports; only a DirectDraw object handed to graphics stands for one then.
+    if (ScreenSlot().IsAbsent()) return driver.hasDirectDrawObject() ? 1 : 0;
     return driver.isNoDirectDraw() || driver.hasDirectDrawObject() ? 1 : 0;
 }
 

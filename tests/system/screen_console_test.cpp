@@ -69,6 +69,24 @@ TEST_F(ScreenConsoleTest, StartUpCreatesItHiddenAndEmptyWithItsFont) {
     EXPECT_TRUE(ScreenOverlaySlot().IsAbsent());
 }
 
+// With graphics left out there is no screen to draw the console on: start-up makes none (and
+// no font for it), and a later call is refused.
+TEST_F(ScreenConsoleTest, WithGraphicsLeftOutThereIsNoConsole) {
+    ASSERT_EQ(PrepareWindowedStart(16, false), 0);
+    GetWindowData().settings.noGraphics = 1;
+    plat::FailNextThreadStarts(1);
+    ASSERT_EQ(ApiInitLibrary(), 0);
+    ASSERT_NE(GetWindowData().window.handle, 0u);
+    const ScreenConsoleState& c = GetScreenConsoleState();
+    EXPECT_EQ(c.active, 0u);
+    EXPECT_EQ(c.fontHandle, -1);
+    EXPECT_EQ(CreateScreenConsole(), -1);
+    EXPECT_EQ(c.active, 0u);
+    EXPECT_EQ(EnsureConsoleFont(), 0);
+    EXPECT_EQ(c.fontHandle, -1);
+    ASSERT_EQ(ApiTermLibrary(), 0);
+}
+
 TEST_F(ScreenConsoleTest, AShownConsoleAppearsInEveryPresentedPicture) {
     for (bool software : {true, false}) {
         SCOPED_TRACE(software ? "software screen" : "DirectDraw surfaces");
