@@ -84,6 +84,8 @@ FormatParts PartsOf(TestClipFormat format) {
         return {"mpeg", AV_CODEC_ID_MPEG1VIDEO, AV_PIX_FMT_YUV420P};
     case TestClipFormat::Mpeg2Program:
         return {"vob", AV_CODEC_ID_MPEG2VIDEO, AV_PIX_FMT_YUV420P};
+    case TestClipFormat::Mpeg2Transport:
+        return {"mpegts", AV_CODEC_ID_MPEG2VIDEO, AV_PIX_FMT_YUV420P};
     case TestClipFormat::MjpegAvi:
         return {"avi", AV_CODEC_ID_MJPEG, AV_PIX_FMT_YUVJ420P};
     case TestClipFormat::Mpeg4Avi:

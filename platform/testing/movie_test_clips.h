@@ -15,6 +15,7 @@ enum class TestClipFormat {
     Ffv1Matroska,  // lossless, every frame a key frame
     Mpeg1Program,  // MPEG-1 video in an MPEG-1 program stream (.mpg)
     Mpeg2Program,  // MPEG-2 video in a DVD-style MPEG-2 program stream (.mpg, .vob)
+    Mpeg2Transport,  // MPEG-2 video in an MPEG transport stream (.ts)
     MjpegAvi,      // Motion JPEG in AVI, every frame a key frame
     Mpeg4Avi,      // MPEG-4 part 2 in AVI
 };

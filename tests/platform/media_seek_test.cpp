@@ -49,6 +49,8 @@ const SeekCase kCases[] = {
      2 * 60, 2 * 30, 2 * 47 + 1},
     {"Mpeg2ProgramStream", "clip.vob", Numbered(plat::TestClipFormat::Mpeg2Program, 25, 80, 12, 2),
      2 * 60, 2 * 30, 2 * 47 + 1},
+    {"Mpeg2TransportStream", "clip.ts",
+     Numbered(plat::TestClipFormat::Mpeg2Transport, 25, 80, 12, 2), 2 * 60, 2 * 30, 2 * 47 + 1},
     {"MotionJpegAvi", "clip.avi", Numbered(plat::TestClipFormat::MjpegAvi, 30, 40, 1, 0), 2 * 22,
      2 * 10, 2 * 22 + 1},
     {"Mpeg4AviLongGroups", "clip.avi", Numbered(plat::TestClipFormat::Mpeg4Avi, 30, 90, 45, 0),
