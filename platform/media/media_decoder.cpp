@@ -11,6 +11,8 @@ extern "C" {
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/media/media_internal.h"
 
 namespace plat::media {
@@ -24,9 +26,13 @@ constexpr const char* kContainers =
     "avi,matroska,webm,mov,mp4,m4a,3gp,3g2,mj2,mpeg,mpegts,mpegvideo,asf,flv,ogg,nut,"
     "h264,hevc,m4v,wav,mp3,gif,yuv4mpegpipe";
 
-int64_t To100ns(int64_t value, AVRational base) {
-    return av_rescale_q(value, base, AVRational{1, static_cast<int>(kStreamTimeUnits)});
-}
+constexpr AVRational kStreamBase{1, static_cast<int>(kStreamTimeUnits)};
+
+// How far before a seek's time the next try lands when the decoder's first frame came after
+// it; doubled at every try.
+constexpr int64_t kFirstStepBack = kStreamTimeUnits;
+
+int64_t To100ns(int64_t value, AVRational base) { return av_rescale_q(value, base, kStreamBase); }
 
 // Times from a file can be anything: sums and differences saturate instead of overflowing.
 int64_t SaturatingAdd(int64_t a, int64_t b) {
@@ -41,6 +47,11 @@ int64_t SaturatingSub(int64_t a, int64_t b) {
 }
 
 }  // namespace
+
+int64_t TicksAtOrBefore(int64_t time, int timeBaseNum, int timeBaseDen) {
+    return av_rescale_q_rnd(time, kStreamBase, AVRational{timeBaseNum, timeBaseDen},
+                            static_cast<AVRounding>(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX));
+}
 
 // ---- DecoderPipe ---------------------------------------------------------------------------
 
@@ -139,7 +150,9 @@ bool VideoTrack::Open(const std::string& path) {
         duration_ = av_rescale(pipe_->format->duration, kStreamTimeUnits, AV_TIME_BASE);
     }
     // The first frame must decode, or this is no movie that can be shown.
-    return Fill(1) && !queue_.empty();
+    if (!Fill(1) || queue_.empty()) return false;
+    firstFrameTime_ = queue_.front().time;
+    return true;
 }
 
 bool VideoTrack::Fill(size_t count) {
@@ -192,27 +205,59 @@ bool VideoTrack::Exhausted() {
     return queue_.empty();
 }
 
-bool VideoTrack::SeekTo(int64_t time) {
+void VideoTrack::DropAll() {
     for (QueuedFrame& f : queue_) Drop(f);
     queue_.clear();
+    lastTime_ = -1;
+}
+
+bool VideoTrack::SeekDemuxer(int64_t time) {
+    const AVStream* stream = pipe_->format->streams[pipe_->streamIndex];
+    // Rounded down: a time in the second half of a frame must not land on the next frame.
+    const int64_t target = SaturatingAdd(
+        startPts_, TicksAtOrBefore(time, stream->time_base.num, stream->time_base.den));
+    if (av_seek_frame(pipe_->format, pipe_->streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0) {
+        return false;
+    }
+    avcodec_flush_buffers(pipe_->codec);
+    pipe_->drained = false;
+    DropAll();
+    return true;
+}
+
+bool VideoTrack::DecodeUpTo(int64_t time) {
+    for (;;) {
+        if (!Fill(2)) return false;
+        if (queue_.size() < 2 || queue_[1].time > time) return true;
+        Drop(queue_.front());
+        queue_.pop_front();
+    }
+}
+
+bool VideoTrack::SeekTo(int64_t time) {
+    DropAll();
     Drop(shown_);
     shownEnd_ = 0;
-    lastTime_ = -1;
-    const AVStream* stream = pipe_->format->streams[pipe_->streamIndex];
-    const int64_t target = SaturatingAdd(
-        startPts_, av_rescale_q(time, AVRational{1, static_cast<int>(kStreamTimeUnits)},
-                                 stream->time_base));
-    if (av_seek_frame(pipe_->format, pipe_->streamIndex, target, AVSEEK_FLAG_BACKWARD) >= 0) {
-        avcodec_flush_buffers(pipe_->codec);
-        pipe_->drained = false;
-        return true;
+    // A container lands at or before the time only where it keeps an index of its key
+    // frames. Others (MPEG program streams among them) land where a time stamp is, often
+    // after the key frame the time needs, and the decoder's first frame then comes after the
+    // time, up to a group of pictures later. Each such try is followed by one that starts
+    // further back, up to the stream's start.
+    const int64_t latestFirst = std::max(time, firstFrameTime_);
+    for (int64_t back = 0;; back = back == 0 ? kFirstStepBack : SaturatingAdd(back, back)) {
+        const int64_t from = std::max<int64_t>(SaturatingSub(time, back), 0);
+        if (!SeekDemuxer(from)) break;
+        if (!Fill(1)) return false;
+        if (!queue_.empty() && queue_.front().time <= latestFirst) return DecodeUpTo(time);
+        if (from == 0) break;
     }
-    // A container that cannot seek is read again from its start; the frames before the
-    // position are then skipped as they come due.
+    // A container that cannot seek, or whose start lands past the time, is read again from
+    // its start.
     auto fresh = std::make_unique<DecoderPipe>();
     if (!fresh->Open(path_, AVMEDIA_TYPE_VIDEO)) return false;
     pipe_ = std::move(fresh);
-    return true;
+    DropAll();
+    return DecodeUpTo(time);
 }
 
 // ---- FrameConverter ------------------------------------------------------------------------

@@ -62,12 +62,19 @@ public:
     bool Exhausted();
     // Time of the last frame handed out plus one frame time (0 before any).
     int64_t ShownEnd() const { return shownEnd_; }
-    // Starts again at time: the next frames handed out are those from there.
+    // Starts again at time: the next frame handed out is the one due at time (the last one
+    // whose time is at most time, or the first of the stream), and those after it follow.
     bool SeekTo(int64_t time);
 
 private:
     bool Fill(size_t count);  // decodes until count frames wait (or the end)
     void Drop(QueuedFrame& f);
+    void DropAll();           // the waiting frames
+    // The demuxer at or before time (as the container finds it), the decoder emptied and no
+    // frame waiting. False when the container cannot seek.
+    bool SeekDemuxer(int64_t time);
+    // Drops the waiting frames before the one due at time, decoding as needed.
+    bool DecodeUpTo(int64_t time);
 
     std::string path_;
     std::unique_ptr<DecoderPipe> pipe_;
@@ -75,9 +82,14 @@ private:
     QueuedFrame shown_;
     int width_ = 0, height_ = 0;
     int64_t timePerFrame_ = 0, duration_ = 0, startPts_ = 0, lastTime_ = -1;
+    int64_t firstFrameTime_ = 0;  // the time of the stream's first frame
     int64_t shownEnd_ = 0;
     double timeBase_ = 0;
 };
+
+// A stream time (100 ns) in ticks of a stream's time base, rounded down: the tick at or before
+// it, where a seek to that time must land.
+int64_t TicksAtOrBefore(int64_t time, int timeBaseNum, int timeBaseDen);
 
 // Converts frames into a locked surface's pixels with libswscale.
 class FrameConverter {

@@ -94,6 +94,19 @@ protected:
         }
     }
 
+    // Draws the graph at (x, y) on the back screen, presents, and reads the number its frame
+    // shows (a numbered clip of width x height).
+    static int ShownNumber(int graph, int x, int y, const plat::TestClip& clip) {
+        EXPECT_EQ(ApiSetDrawTarget(kDrawTargetBack), 0);
+        EXPECT_EQ(ApiDrawGraphAt(x, y, graph, 0), 0);
+        EXPECT_EQ(ApiPresentScreen(), 0);
+        plat::ShownPicture shown;
+        if (!plat::GetShownPicture(&shown, GetWindowData().window.handle)) return -2;
+        return plat::ReadTestClipNumber(clip.width, clip.height, [&](int px, int py) {
+            return shown.pixels[(y + py) * shown.width + x + px] & 0xFFFFFF;
+        });
+    }
+
     static MovieRecord* MovieOf(int graph) {
         const GraphRecord* record = GetGraphRecord(graph);
         return record != nullptr ? GetMovieRecord(record->movie) : nullptr;
@@ -204,6 +217,48 @@ TEST_F(MovieEntryTest, ReleasedAndReopenedMoviesKeepTheirPosition) {
     ExpectShows(graph, clip, 3);
     plat::AdvanceVirtualClock(kFrameUs);
     ExpectShows(graph, clip, 4);
+}
+
+// MPEG program streams reopened in the middle of a group of pictures go on from the frame of
+// their saved time, not from the next group's key frame.
+TEST_F(MovieEntryTest, ReopenedProgramStreamMoviesGoOnFromTheFrameOfTheirPosition) {
+    Start(true, 32);
+    // Presents do not wait for the vertical blank, so the clock moves only as the test moves it.
+    ASSERT_EQ(SetVSyncWait(0), 0);
+    plat::TestClip clip;
+    clip.width = 64;
+    clip.height = 48;
+    clip.frames = 60;
+    clip.framesPerSecond = 25;
+    clip.keyInterval = 12;
+    clip.bFrames = 2;
+    constexpr uint64_t kFrame25Us = 40000;
+    const struct {
+        plat::TestClipFormat format;
+        const char* name;
+        int x;
+    } movies[] = {
+        {plat::TestClipFormat::Mpeg1Program, "one.mpg", 0},
+        {plat::TestClipFormat::Mpeg2Program, "two.mpg", 80},
+    };
+    int graphs[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        clip.format = movies[i].format;
+        graphs[i] = ApiLoadGraphFromPath(WriteClip(clip, movies[i].name).c_str(), 1);
+        ASSERT_NE(graphs[i], -1) << movies[i].name;
+        ASSERT_EQ(PlayGraphMovie(graphs[i]), 0);
+    }
+    // Half way through frame 30, six frames after a key frame.
+    plat::AdvanceVirtualClock(30 * kFrame25Us + kFrame25Us / 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(ShownNumber(graphs[i], movies[i].x, 0, clip), 30);
+    ASSERT_EQ(ReleaseAllMovieObjects(), 0);
+    ASSERT_EQ(ReopenAllMovies(), 0);
+    for (int step = 1; step <= 3; ++step) {
+        plat::AdvanceVirtualClock(kFrame25Us);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(ShownNumber(graphs[i], movies[i].x, 0, clip), 30 + step) << movies[i].name;
+        }
+    }
 }
 
 TEST_F(MovieEntryTest, TheSoundReachesTheMixer) {
