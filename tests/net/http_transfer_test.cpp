@@ -273,26 +273,34 @@ TEST_F(HttpTransferTest, AStrictServerTakesEveryRequestKind) {
 }
 
 // A HEAD's Content-Length is the size a GET would bring, and no body comes: the body limit
-// does not apply to it. It still applies to what GET and POST receive.
+// does not apply to it, only the largest size the size query can report. The limit still
+// applies to what GET and POST receive.
 TEST_F(HttpTransferTest, TheBodyLimitAppliesToGetAndPostButNotToHead) {
-    const std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: 1073741824\r\n\r\n";
+    const auto head = [](int port, void**) { return HttpHead("127.0.0.1", "/huge", port); };
     const struct {
         const char* name;
         std::function<int(int port, void** memory)> start;
+        int64_t length;
         int32_t result;
         int32_t detail;
     } cases[] = {
-        {"HEAD", [](int port, void**) { return HttpHead("127.0.0.1", "/huge", port); }, kHttpDone,
-         kHttpDetailNone},
-        {"GET", [](int port, void** memory) { return HttpGetToMemory("127.0.0.1", "/huge", port, memory); },
-         kHttpFailed, kHttpDetailTooLarge},
-        {"POST", [](int port, void** memory) {
+        {"HEAD of 1 GB", head, 1073741824, kHttpDone, kHttpDetailNone},
+        {"HEAD of the largest size reported", head, INT32_MAX, kHttpDone, kHttpDetailNone},
+        {"HEAD beyond the largest size reported", head, INT32_MAX + 1LL, kHttpFailed,
+         kHttpDetailTooLarge},
+        {"GET of 1 GB",
+         [](int port, void** memory) { return HttpGetToMemory("127.0.0.1", "/huge", port, memory); },
+         1073741824, kHttpFailed, kHttpDetailTooLarge},
+        {"POST of 1 GB",
+         [](int port, void** memory) {
              return HttpPostToMemory("127.0.0.1", "/huge", port, "q", 1, memory);
-         }, kHttpFailed, kHttpDetailTooLarge},
+         },
+         1073741824, kHttpFailed, kHttpDetailTooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server_.Start(reply, true);
+        server_.Start("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(c.length) + "\r\n\r\n",
+                      true);
         void* memory = nullptr;
         const int slot = c.start(server_.port(), &memory);
         int32_t result = 0, detail = 0;
@@ -303,7 +311,7 @@ TEST_F(HttpTransferTest, TheBodyLimitAppliesToGetAndPostButNotToHead) {
         if (c.result == kHttpDone) {
             int32_t length = 0, received = -1;
             ASSERT_EQ(GetHttpTransferSize(slot, &length, &received), 0);
-            EXPECT_EQ(length, 1073741824);
+            EXPECT_EQ(length, c.length);
             EXPECT_EQ(received, 0);
         }
         DeleteHttpTransfer(slot);
