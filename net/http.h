@@ -5,7 +5,10 @@
 //
 // Every transfer has a time limit and a body limit: a reply that does not end in time, whose
 // Content-Length is above the limit, whose body grows past it, or whose head has a line
-// longer than 255 bytes fails the transfer.
+// longer than 255 bytes fails the transfer. A HEAD reads no body: its Content-Length is
+// reported whatever the body limit (up to INT32_MAX, the largest the size query gives).
+//
+// Requests are HTTP/1.0 with every line ended in CR LF.
 #pragma once
 #include <cstdint>
 
@@ -45,6 +48,8 @@ int SetHttpBodyLimit(int32_t bytes);
 // failed transfer frees it and sets *bufferOut to null. A file is created anew.
 int HttpGetToFile(const char* host, const char* path, int port, const char* fileName);
 int HttpGetToMemory(const char* host, const char* path, int port, void** bufferOut);
+int HttpPostToFile(const char* host, const char* path, int port, const void* data, int size,
+                   const char* fileName);
 int HttpPostToMemory(const char* host, const char* path, int port, const void* data, int size,
                      void** bufferOut);
 int HttpHead(const char* host, const char* path, int port);

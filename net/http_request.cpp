@@ -13,8 +13,9 @@
 namespace {
 
 constexpr const char kGetFormat[] = "GET %s HTTP/1.0\r\nHost: %s:%d\r\nConnection: close\r\n\r\n";
-constexpr const char kPostFormat[] = "POST %s HTTP/1.0\nHost: %s:%d\nContent-Length: %d\n\n";
-constexpr const char kHeadFormat[] = "HEAD %s HTTP/1.0\n\n";
+// Every line of a request ends in CR LF, as HTTP/1.0 asks (servers refuse a bare line feed).
+constexpr const char kPostFormat[] = "POST %s HTTP/1.0\r\nHost: %s:%d\r\nContent-Length: %d\r\n\r\n";
+constexpr const char kHeadFormat[] = "HEAD %s HTTP/1.0\r\n\r\n";
 
 struct Request {
     HttpRequestType type;
@@ -178,6 +179,12 @@ int HttpGetToFile(const char* host, const char* path, int port, const char* file
 
 int HttpGetToMemory(const char* host, const char* path, int port, void** bufferOut) {
     return StartTransfer({kHttpGet, host, path, port, nullptr, 0, nullptr, bufferOut});
+}
+
+int HttpPostToFile(const char* host, const char* path, int port, const void* data, int size,
+                   const char* fileName) {
+    if (fileName == nullptr) return LogWrite("HTTP の受信先ファイル名がありません\n");
+    return StartTransfer({kHttpPost, host, path, port, data, size, fileName, nullptr});
 }
 
 int HttpPostToMemory(const char* host, const char* path, int port, const void* data, int size,

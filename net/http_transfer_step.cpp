@@ -1,6 +1,7 @@
 // Advancing HTTP transfers from the message pump: the request goes out, then the status
 // line, the header lines and the body come in, as far as the bytes that have arrived allow.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "base/log.h"
@@ -150,13 +151,21 @@ Progress EndHead(HttpTransfer* transfer) {
     return Progress::kAdvanced;
 }
 
+// The largest Content-Length the transfer takes. A HEAD reads no body: its length is only
+// reported (the size a GET would bring), so the body limit does not apply to it; it is
+// bounded by what the size query can report.
+int64_t ContentLengthCap(const HttpTransfer* transfer) {
+    return transfer->type == kHttpHead ? INT32_MAX : transfer->bodyLimit;
+}
+
 Progress ReadHeaders(HttpTransfer* transfer) {
+    const int64_t cap = ContentLengthCap(transfer);
     for (int i = 0; i < kMaxLinesPerStep; ++i) {
         char line[kHttpLineBytes + 1];
         const Progress progress = TakeLine(transfer, line);
         if (progress != Progress::kAdvanced) return progress;
         int64_t length = transfer->contentLength;
-        switch (ApplyHttpHeaderLine(line, transfer->bodyLimit, &length)) {
+        switch (ApplyHttpHeaderLine(line, cap, &length)) {
             case HttpHeaderLine::kEnd:
                 return EndHead(transfer);
             case HttpHeaderLine::kBadLength:
@@ -165,8 +174,8 @@ Progress ReadHeaders(HttpTransfer* transfer) {
             case HttpHeaderLine::kHeader:
                 break;
         }
-        if (length > transfer->bodyLimit) {
-            LogFormat("HTTP の応答のサイズが上限 %d byte を超えています", static_cast<int>(transfer->bodyLimit));
+        if (length > cap) {
+            LogFormat("HTTP の応答のサイズが上限 %d byte を超えています", static_cast<int>(cap));
             return Fail(transfer, kHttpDetailTooLarge);
         }
         transfer->contentLength = length;

@@ -55,7 +55,8 @@ HandleValue ConnectNetWorkWithFraming(NetIpv4 ip, int port, int framedRecv, int 
 // Sends what is queued and receives a message in progress (each for up to 1000 ms), then
 // closes the socket and frees the connection. 0 or -1.
 int CloseNetWork(HandleValue handle);
-// 1 connected, 0 not (yet, or no more: closed by the peer), -1.
+// 1 connected, 0 not (yet, or no more: closed by the peer), -1. Once the owner saw 0 on a
+// connection the peer closed, the pump closes it as soon as no complete message waits in it.
 int GetNetWorkAcceptState(HandleValue handle);
 // 1 when the peer closed the connection (or it could not be made), 0 when not, -1. Unlike
 // GetNetWorkAcceptState this does not let the pump close the connection.
@@ -97,8 +98,8 @@ int RecvSocket(HandleValue handle);
 int SendSocket(HandleValue handle);
 // Polls the sockets and dispatches the network window's messages (on the window's own thread
 // only: another thread's poll would pile notices up in a queue it cannot empty); with flag 1
-// first closes the connections that failed or that the peer closed and whose owner has seen
-// that.
+// first closes the connections that failed, and those that the peer closed whose owner has
+// seen that and has no complete message left to read.
 int ProcessSocketMessages(int flag);
 // The socket notification (message 0x505: lParam the event word, wParam the socket). 1, or 0
 // when no connection has the socket.

@@ -10,6 +10,13 @@ namespace {
 // Messages dispatched in one call at most, so that a flood cannot hold the pump.
 constexpr int kMaxDispatchPerCall = 4096;
 
+// Complete messages wait that the owner has not read. A connection the peer closed stays
+// while they do: the close can come in the same call as the last messages (every operation
+// pumps first), and the owner that saw the close has not yet had the chance to read them.
+bool HoldsUnreadMessages(const SocketRecord& record) {
+    return record.framedRecv && record.completeBytes > 0;
+}
+
 }  // namespace
 
 void PumpNetWorkWindow() { ProcessSocketMessages(0); }
@@ -27,7 +34,8 @@ int ProcessSocketMessages(int flag) {
         for (int32_t i = 0; i < state.areaEnd; ++i) {
             SocketRecord* record = state.slots[i];
             if (record == nullptr || !record->inUse) continue;
-            if (record->error || (record->peerClosed && record->closedPolled)) {
+            const bool closeSeen = record->peerClosed && record->closedPolled;
+            if (record->error || (closeSeen && !HoldsUnreadMessages(*record))) {
                 CloseNetWork(SocketRecordHandle(record));
             }
         }

@@ -3,7 +3,8 @@
 // and of the game's pump rhythms (steady; uneven, with gaps; uneven with the library's own
 // pump thread running between the game's calls). Framed messages queued faster than a slow
 // peer reads them all reach it; a peer that sends a burst of framed messages and closes at
-// once has every message read before its connection goes; an HTTP reply whose head is a few
+// once has every message read before its connection goes, whichever way the game's loop
+// reads the messages and asks for the connection's state; an HTTP reply whose head is a few
 // MB long delivers its body whole; and framed messages sent while the game stays away from
 // the pump (the pump thread stepping HTTP transfers meanwhile) arrive once it pumps again. A
 // listener whose connection table has been full refuses the caller beyond it and accepts
@@ -233,15 +234,14 @@ private:
     std::thread thread_;
 };
 
-class NetworkConditionsEntryTest
-    : public LibraryFixture,
-      public ::testing::WithParamInterface<std::tuple<SocketCondition, PumpRhythm>> {
+// The library under a socket condition and a pump rhythm: the first two parts of Param.
+template <class Param>
+class NetworkEntryFixture : public LibraryFixture, public ::testing::WithParamInterface<Param> {
 protected:
     void SetUp() override {
         setenv("ZN_VIDEO", "headless", 1);
         LibraryFixture::SetUp();
-        plat::SetSocketBufferSizes(std::get<0>(GetParam()).sendBuffer,
-                                   std::get<0>(GetParam()).receiveBuffer);
+        plat::SetSocketBufferSizes(Condition().sendBuffer, Condition().receiveBuffer);
         plat::WSAStartup();  // the test's own sockets
     }
     void TearDown() override {
@@ -250,7 +250,9 @@ protected:
         plat::SetSocketBufferSizes(0, 0);
     }
 
-    static const PumpRhythm& Rhythm() { return std::get<1>(GetParam()); }
+    static const Param& Parameters() { return ::testing::WithParamInterface<Param>::GetParam(); }
+    static const SocketCondition& Condition() { return std::get<0>(Parameters()); }
+    static const PumpRhythm& Rhythm() { return std::get<1>(Parameters()); }
 
     // Starts the library as the game does (with its pump thread when the rhythm has it),
     // then goes over to the real clock.
@@ -295,6 +297,9 @@ protected:
         return handle;
     }
 };
+
+class NetworkConditionsEntryTest
+    : public NetworkEntryFixture<std::tuple<SocketCondition, PumpRhythm>> {};
 
 // Framed messages queued at once leave as fast as a slower peer reads them, in pieces while
 // the sockets are full, and all of them arrive in order.
@@ -376,6 +381,113 @@ TEST_P(NetworkConditionsEntryTest, ABurstThenACloseIsReadWholeBeforeTheConnectio
         << "the connection went while the game still used it";
     // Once the game saw the close, the pump closes the connection.
     EXPECT_TRUE(PumpUntil([&] { return Net(GetNetWorkDataLength, handle) == -1; }, 1000));
+    ASSERT_EQ(ApiTermLibrary(), 0);
+}
+
+// How the game's loop looks at a connection in each frame, after its pump call.
+enum class OwnerOrder {
+    kReadAllThenAskState,  // takes the complete messages it sees waiting, then asks the state
+    kAskStateThenReadAll,  // asks the state, then takes messages while complete ones wait
+    kOneMessagePerFrame,   // takes one message when one waits, then asks the state
+};
+
+struct OwnerLoop {
+    const char* name;
+    OwnerOrder order;
+};
+
+void PrintTo(const OwnerLoop& loop, std::ostream* out) { *out << loop.name; }
+
+const OwnerLoop kOwnerLoops[] = {
+    {"ReadAllThenAskState", OwnerOrder::kReadAllThenAskState},
+    {"AskStateThenReadAll", OwnerOrder::kAskStateThenReadAll},
+    {"OneMessagePerFrame", OwnerOrder::kOneMessagePerFrame},
+};
+
+class NetworkPeerCloseEntryTest
+    : public NetworkEntryFixture<std::tuple<SocketCondition, PumpRhythm, OwnerLoop>> {
+protected:
+    static OwnerOrder Order() { return std::get<2>(Parameters()).order; }
+};
+
+// A peer sends a burst of framed 50 KB messages (3 MB) and closes at once. Its last message
+// and the close reach the socket just as the game sets about taking the messages that leave
+// only the last one unread, so that the game's own calls (each pumps the network first) bring
+// them in, the close often in the same call as the last message. Whatever order the game's
+// loop reads in, the connection the peer closed stays (its state 0) until every message is
+// read, and the pump closes it after that.
+TEST_P(NetworkPeerCloseEntryTest, EveryMessageIsReadBeforeTheClosedConnectionGoes) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    plat::Socket socket;
+    const HandleValue handle = ConnectPeer(&socket);
+    ASSERT_NE(handle, kNoHandle);
+    constexpr int kCount = 60;
+    std::vector<int> sizes(kCount, 50 * 1024);
+    sizes.back() = 100;
+    std::string burst;
+    for (int i = 0; i < kCount; ++i) {
+        burst += LengthWord(static_cast<uint32_t>(sizes[i])) + TestMessage(i, sizes[i]);
+    }
+    Peer peer = Peer::Burst(socket, burst, 4 + sizes.back());
+
+    int read = 0;
+    int readWhenCloseSeen = -1;
+    bool released = false;
+    bool gone = false;
+    std::vector<char> buffer(sizes.front());
+    // The complete messages that `waiting` bytes hold, from the next one to read.
+    auto covered = [&](int waiting) {
+        int count = 0;
+        for (int i = read; i < kCount && waiting >= sizes[i]; ++i, ++count) waiting -= sizes[i];
+        return count;
+    };
+    auto take = [&] {
+        ASSERT_EQ(Net(NetWorkRecv, handle, static_cast<void*>(buffer.data()), sizes[read]), 0)
+            << "message " << read;
+        ASSERT_TRUE(std::string(buffer.data(), sizes[read]) == TestMessage(read, sizes[read]))
+            << "message " << read << " differs";
+        ++read;
+    };
+    auto askState = [&] {
+        const int state = Net(GetNetWorkAcceptState, handle);
+        if (state == 0 && readWhenCloseSeen < 0) readWhenCloseSeen = read;
+    };
+    const uint32_t begin = plat::MillisecondClock();
+    for (size_t turn = 0; plat::MillisecondClock() - begin < 10000; ++turn) {
+        ASSERT_EQ(ApiProcessMessage(), 0);
+        const int waiting = Net(GetNetWorkDataLength, handle);
+        if (waiting < 0) {
+            gone = true;
+            break;
+        }
+        const int taking = Order() == OwnerOrder::kOneMessagePerFrame ? std::min(1, covered(waiting))
+                                                                       : covered(waiting);
+        if (!released && read + taking >= kCount - 1) {
+            peer.ReleaseTail();
+            for (int i = 0; i < 2000 && !peer.closed(); ++i) plat::SleepMs(1);
+            plat::SleepMs(20);
+            released = true;
+        }
+        switch (Order()) {
+            case OwnerOrder::kReadAllThenAskState:
+            case OwnerOrder::kOneMessagePerFrame:
+                for (int i = 0; i < taking; ++i) ASSERT_NO_FATAL_FAILURE(take());
+                askState();
+                break;
+            case OwnerOrder::kAskStateThenReadAll:
+                askState();
+                while (read < kCount && Net(GetNetWorkDataLength, handle) >= sizes[read]) {
+                    ASSERT_NO_FATAL_FAILURE(take());
+                }
+                break;
+        }
+        plat::SleepMs(Gap(turn));
+    }
+    peer.Stop();
+    ASSERT_EQ(peer.count(), burst.size()) << "the peer could not send its burst";
+    EXPECT_EQ(read, kCount) << "the connection went with messages unread";
+    EXPECT_GE(readWhenCloseSeen, 0) << "the close was never reported";
+    EXPECT_TRUE(gone) << "the connection stayed after every message was read and the close seen";
     ASSERT_EQ(ApiTermLibrary(), 0);
 }
 
@@ -587,6 +699,15 @@ INSTANTIATE_TEST_SUITE_P(ConditionsAndRhythms, NetworkConditionsEntryTest,
                          ::testing::Combine(::testing::ValuesIn(kConditions),
                                             ::testing::ValuesIn(kRhythms)),
                          CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    ConditionsRhythmsAndOwnerLoops, NetworkPeerCloseEntryTest,
+    ::testing::Combine(::testing::ValuesIn(kConditions), ::testing::ValuesIn(kRhythms),
+                       ::testing::ValuesIn(kOwnerLoops)),
+    [](const ::testing::TestParamInfo<NetworkPeerCloseEntryTest::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name +
+               std::get<2>(info.param).name;
+    });
 
 INSTANTIATE_TEST_SUITE_P(Conditions, NetworkGameAwayEntryTest,
                          ::testing::Combine(::testing::ValuesIn(kConditions),

@@ -1,10 +1,12 @@
 // HTTP transfers against a small server on 127.0.0.1 run by the test in a thread of its own:
-// GET to memory and to a file, POST, HEAD, a body that ends when the peer closes, error
-// statuses, and hostile replies that must fail within their limits.
+// GET and POST to memory and to a file, HEAD, requests a strict server takes (every line
+// ended in CR LF), a body that ends when the peer closes, error statuses, and hostile replies
+// that must fail within their limits.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,10 +19,12 @@
 namespace {
 
 // Serves one connection: reads the request (head, and a body of the Content-Length it
-// names), sends the reply, then closes, or with `stall` waits until the client goes first.
+// names), sends the reply, then closes, or with `stall` waits until the client goes first. A
+// strict server answers a head with a line feed not preceded by a carriage return with
+// "400 Bad Request" in place of the reply, as servers that keep to HTTP/1.0 do.
 class TestServer {
 public:
-    void Start(const std::string& reply, bool stall) {
+    void Start(const std::string& reply, bool stall, bool strict = false) {
         listener_ = plat::socket(plat::AF_INET_WS, plat::SOCK_STREAM_WS, 0);
         plat::SockAddrIn address{};
         address.family = plat::AF_INET_WS;
@@ -29,7 +33,7 @@ public:
         ASSERT_EQ(plat::listen(listener_, 1), 0);
         ASSERT_EQ(plat::getsockname(listener_, &address), 0);
         port_ = plat::ntohs_ws(address.port);
-        thread_ = std::thread([this, reply, stall] { Serve(reply, stall); });
+        thread_ = std::thread([this, reply, stall, strict] { Serve(reply, stall, strict); });
     }
 
     // Ends the thread whatever state it is in (the client has closed, or the test failed).
@@ -53,7 +57,14 @@ public:
     }
 
 private:
-    void Serve(const std::string& reply, bool stall) {
+    static bool HasBareLineFeed(const std::string& head) {
+        for (size_t at = head.find('\n'); at != std::string::npos; at = head.find('\n', at + 1)) {
+            if (at == 0 || head[at - 1] != '\r') return true;
+        }
+        return false;
+    }
+
+    void Serve(const std::string& reply, bool stall, bool strict) {
         const plat::Socket s = plat::accept(listener_, nullptr);
         if (s == plat::INVALID_SOCKET) return;
         {
@@ -62,10 +73,12 @@ private:
         }
         std::string got;
         char buffer[4096];
+        size_t headEnd = std::string::npos;
         for (;;) {
             const size_t head = got.find("\n\n") != std::string::npos ? got.find("\n\n") + 2
                                 : got.find("\r\n\r\n") != std::string::npos ? got.find("\r\n\r\n") + 4
                                                                             : std::string::npos;
+            headEnd = head;
             if (head != std::string::npos) {
                 const size_t field = got.find("Content-Length: ");
                 const size_t body = field < head ? std::stoul(got.substr(field + 16)) : 0;
@@ -79,9 +92,12 @@ private:
             std::lock_guard<std::mutex> hold(lock_);
             request_ = got;
         }
+        const bool refused = strict && HasBareLineFeed(got.substr(0, headEnd));
+        const std::string answer =
+            refused ? std::string("HTTP/1.0 400 Bad Request\r\nContent-Length: 0\r\n\r\n") : reply;
         // In pieces, so that the client meets partial lines and bodies.
-        for (size_t at = 0; at < reply.size(); at += 1000) {
-            const std::string piece = reply.substr(at, 1000);
+        for (size_t at = 0; at < answer.size(); at += 1000) {
+            const std::string piece = answer.substr(at, 1000);
             if (plat::send(s, piece.data(), static_cast<int>(piece.size()), 0) <= 0) break;
         }
         if (stall) {
@@ -175,9 +191,9 @@ TEST_F(HttpTransferTest, PostSendsItsDataAfterTheHead) {
     int32_t result = 0, detail = 0;
     Finish(slot, &result, &detail);
     EXPECT_EQ(result, kHttpDone);
-    EXPECT_EQ(server_.request(), "POST /p HTTP/1.0\nHost: 127.0.0.1:" +
+    EXPECT_EQ(server_.request(), "POST /p HTTP/1.0\r\nHost: 127.0.0.1:" +
                                      std::to_string(server_.port()) +
-                                     "\nContent-Length: 5\n\nabcde");
+                                     "\r\nContent-Length: 5\r\n\r\nabcde");
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(std::string(static_cast<char*>(body), 6), "stored");
     FreeHttpBuffer(body);
@@ -190,11 +206,117 @@ TEST_F(HttpTransferTest, HeadEndsAfterTheHeaders) {
     int32_t result = 0, detail = 0;
     Finish(slot, &result, &detail);
     EXPECT_EQ(result, kHttpDone);
-    EXPECT_EQ(server_.request(), "HEAD /h HTTP/1.0\n\n");
+    EXPECT_EQ(server_.request(), "HEAD /h HTTP/1.0\r\n\r\n");
     int32_t length = 0, received = -1;
     GetHttpTransferSize(slot, &length, &received);
     EXPECT_EQ(length, 999);
     EXPECT_EQ(received, 0);
+}
+
+TEST_F(HttpTransferTest, PostToFileSendsItsDataAndWritesTheReplyBody) {
+    const std::string data = Pattern(300);
+    const std::string body = Pattern(70000).substr(5);
+    server_.Start(Reply200(body), false);
+    const std::string path = dir_.str() + "/reply.bin";
+    const int slot = HttpPostToFile("localhost", "/upload", server_.port(), data.data(),
+                                    static_cast<int>(data.size()), path.c_str());
+    int32_t result = 0, detail = 0;
+    Finish(slot, &result, &detail);
+    EXPECT_EQ(result, kHttpDone);
+    EXPECT_EQ(detail, kHttpDetailNone);
+    EXPECT_EQ(server_.request(), "POST /upload HTTP/1.0\r\nHost: localhost:" +
+                                     std::to_string(server_.port()) + "\r\nContent-Length: " +
+                                     std::to_string(data.size()) + "\r\n\r\n" + data);
+    int32_t length = 0, received = 0;
+    ASSERT_EQ(GetHttpTransferSize(slot, &length, &received), 0);
+    EXPECT_EQ(length, static_cast<int32_t>(body.size()));
+    EXPECT_EQ(received, static_cast<int32_t>(body.size()));
+    EXPECT_EQ(DeleteHttpTransfer(slot), 0);
+    EXPECT_TRUE(dir_.ReadFile("reply.bin") == body) << "the file differs from the reply's body";
+}
+
+// A server that refuses a bare line feed in the request's head takes every request kind.
+TEST_F(HttpTransferTest, AStrictServerTakesEveryRequestKind) {
+    const std::string body = "served";
+    const struct {
+        const char* name;
+        std::function<int(int port, void** memory)> start;
+        int32_t received;
+    } cases[] = {
+        {"GET", [](int port, void** memory) { return HttpGetToMemory("127.0.0.1", "/s", port, memory); },
+         6},
+        {"POST", [](int port, void** memory) {
+             return HttpPostToMemory("127.0.0.1", "/s", port, "xyz", 3, memory);
+         }, 6},
+        {"HEAD", [](int port, void**) { return HttpHead("127.0.0.1", "/s", port); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.Start(Reply200(body), false, true);
+        void* memory = nullptr;
+        const int slot = c.start(server_.port(), &memory);
+        int32_t result = 0, detail = 0;
+        Finish(slot, &result, &detail);
+        EXPECT_EQ(result, kHttpDone);
+        EXPECT_EQ(detail, kHttpDetailNone);
+        int32_t length = 0, received = -1;
+        GetHttpTransferSize(slot, &length, &received);
+        EXPECT_EQ(length, static_cast<int32_t>(body.size()));
+        EXPECT_EQ(received, c.received);
+        if (memory != nullptr) {
+            EXPECT_EQ(std::string(static_cast<char*>(memory), body.size()), body);
+            FreeHttpBuffer(memory);
+        }
+        DeleteHttpTransfer(slot);
+        server_.Stop();
+    }
+}
+
+// A HEAD's Content-Length is the size a GET would bring, and no body comes: the body limit
+// does not apply to it, only the largest size the size query can report. The limit still
+// applies to what GET and POST receive.
+TEST_F(HttpTransferTest, TheBodyLimitAppliesToGetAndPostButNotToHead) {
+    const auto head = [](int port, void**) { return HttpHead("127.0.0.1", "/huge", port); };
+    const struct {
+        const char* name;
+        std::function<int(int port, void** memory)> start;
+        int64_t length;
+        int32_t result;
+        int32_t detail;
+    } cases[] = {
+        {"HEAD of 1 GB", head, 1073741824, kHttpDone, kHttpDetailNone},
+        {"HEAD of the largest size reported", head, INT32_MAX, kHttpDone, kHttpDetailNone},
+        {"HEAD beyond the largest size reported", head, INT32_MAX + 1LL, kHttpFailed,
+         kHttpDetailTooLarge},
+        {"GET of 1 GB",
+         [](int port, void** memory) { return HttpGetToMemory("127.0.0.1", "/huge", port, memory); },
+         1073741824, kHttpFailed, kHttpDetailTooLarge},
+        {"POST of 1 GB",
+         [](int port, void** memory) {
+             return HttpPostToMemory("127.0.0.1", "/huge", port, "q", 1, memory);
+         },
+         1073741824, kHttpFailed, kHttpDetailTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.Start("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(c.length) + "\r\n\r\n",
+                      true);
+        void* memory = nullptr;
+        const int slot = c.start(server_.port(), &memory);
+        int32_t result = 0, detail = 0;
+        Finish(slot, &result, &detail);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(memory, nullptr);
+        if (c.result == kHttpDone) {
+            int32_t length = 0, received = -1;
+            ASSERT_EQ(GetHttpTransferSize(slot, &length, &received), 0);
+            EXPECT_EQ(length, c.length);
+            EXPECT_EQ(received, 0);
+        }
+        DeleteHttpTransfer(slot);
+        server_.Stop();
+    }
 }
 
 TEST_F(HttpTransferTest, ABodyWithoutALengthEndsWhenThePeerCloses) {

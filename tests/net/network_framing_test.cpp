@@ -76,7 +76,11 @@ TEST_F(NetworkFramingTest, APeerClosingMidMessageLeavesNothingToReadAndTheConnec
     EXPECT_EQ(GetNetWorkDataLength(handle), 3);
     char buffer[8];
     EXPECT_EQ(NetWorkRecv(handle, buffer, 4), -1);
-    // Once its owner saw the close, the pump closes the connection.
+    // The owner saw the close, but a complete message waits: the connection stays for it.
+    ProcessSocketMessages(1);
+    ASSERT_EQ(NetWorkRecv(handle, buffer, 3), 0);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    // Once its owner saw the close and read every message, the pump closes the connection.
     ASSERT_TRUE(PumpUntil([&] { return GetNetWorkDataLength(handle) == -1; }));
     EXPECT_NE(NewLogText().find("有効なネットワークハンドルではありません in GetNetWorkDataLength"),
               std::string::npos);
