@@ -101,8 +101,9 @@ TEST_P(DisplayChangeReloadRoadsTest, GraphsReloadFromTheirFoldersWhateverTheCurr
     for (const fs::path& folder : {named, odd, other}) fs::create_directory(folder);
     WriteBmp24File((named / "sheet.bmp").string(), 12, 10, Sheet);
     WriteBmp24File((odd / "back.bmp").string(), kW, kH, Background);
-    WriteBmp24File((other / "back.bmp").string(), kW, kH, [](int32_t, int32_t) { return 0xFFFFFFu; });
-    WriteBmp24File((other / "sheet.bmp").string(), 12, 10, [](int32_t, int32_t) { return 0xFFFFFFu; });
+    const auto white = [](int32_t, int32_t) { return 0xFFFFFFu; };
+    WriteBmp24File((other / "back.bmp").string(), kW, kH, white);
+    WriteBmp24File((other / "sheet.bmp").string(), 12, 10, white);
     StartOnRoad(kW, kH);
 
     fs::current_path(named);

@@ -127,10 +127,10 @@ TEST_F(ExactPathsTest, FileOperationsRefuseANameThatWouldBecomeAnother) {
     std::ofstream(other) << "kept";
     fs::create_directory(otherFolder);
 
-    EXPECT_EQ(plat::OpenFile(bad.c_str(), plat::FileAccess::Read, plat::FileCreation::OpenExisting),
-              nullptr);
-    EXPECT_EQ(plat::OpenFile(bad.c_str(), plat::FileAccess::Write, plat::FileCreation::CreateAlways),
-              nullptr);
+    using plat::FileAccess;
+    using plat::FileCreation;
+    EXPECT_EQ(plat::OpenFile(bad.c_str(), FileAccess::Read, FileCreation::OpenExisting), nullptr);
+    EXPECT_EQ(plat::OpenFile(bad.c_str(), FileAccess::Write, FileCreation::CreateAlways), nullptr);
     EXPECT_FALSE(plat::FileExists(bad.c_str()));
     EXPECT_FALSE(plat::DeleteFile(bad.c_str()));
     EXPECT_FALSE(plat::SetCurrentDir("d\x80"));
