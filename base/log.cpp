@@ -8,8 +8,8 @@
 #include "platform/core/clock.h"
 #include "platform/core/debug_output.h"
 #include "platform/core/file.h"
+#include "platform/core/held_folder.h"
 #include "platform/core/text_encoding.h"
-#include "base/file_access_table.h"
 #include "base/tracked_memory.h"
 
 // Note: a caller-supplied window, which would send the log to the debugger output only, does
@@ -22,27 +22,35 @@ constexpr char kDefaultLogName[] = "Log.txt";
 // Texts up to this length are converted on the stack; longer ones in tracked memory.
 constexpr size_t kStackTextLength = 255;
 
+// The folder the log file lies in, held open: it is entered by itself whatever its name or
+// length, never by a name that could stand for another folder. None held: nothing written.
+plat::HeldFolder& LogFolder() {
+    static plat::HeldFolder folder;
+    return folder;
+}
+
 // The log file lies in the start directory whatever the current directory is: this changes
 // into it for the length of one write and changes back afterwards.
 class StartDirectoryScope {
 public:
     StartDirectoryScope() {
-        const char* start = GetLogState().directory;
-        if (FileAccessGetDir(previous_) == 0) return;
-        entered_ = FileAccessSetDir(start) != 0;
+        previous_ = plat::HoldCurrentFolder();
+        if (!plat::IsHeld(previous_)) return;
+        entered_ = plat::EnterFolder(LogFolder());
     }
     ~StartDirectoryScope() {
-        if (entered_) FileAccessSetDir(previous_);
+        if (entered_) plat::EnterFolder(previous_);
+        plat::ReleaseFolder(&previous_);
     }
     StartDirectoryScope(const StartDirectoryScope&) = delete;
     StartDirectoryScope& operator=(const StartDirectoryScope&) = delete;
 
-    // False when the current directory could not be remembered or the start directory not
+    // False when the current directory could not be held or the start directory not
     // entered: then nothing is written, so that no stray log file appears elsewhere.
     bool entered() const { return entered_; }
 
 private:
-    char previous_[plat::kMaxPath] = {};
+    plat::HeldFolder previous_;
     bool entered_ = false;
 };
 
@@ -50,7 +58,7 @@ const char* LogFileName(const LogState& log) {
     return log.fileName[0] != '\0' ? log.fileName : kDefaultLogName;
 }
 
-bool StartDirectoryKnown() { return GetLogState().directory[0] != '\0'; }
+bool StartDirectoryKnown() { return plat::IsHeld(LogFolder()); }
 
 // A byte that can follow a lead byte as the second half of a double-byte character (no trail
 // byte is a control character, so a "\n" or the terminator after a lead byte stays itself).
@@ -150,8 +158,14 @@ LogState& GetLogState() {
 }
 
 void SetLogDirectory(const char* directory) {
-    LogState& log = GetLogState();
-    std::snprintf(log.directory, sizeof(log.directory), "%s", directory != nullptr ? directory : "");
+    plat::ReleaseFolder(&LogFolder());
+    LogFolder() = plat::HoldFolder(directory);
+}
+
+bool SetLogDirectoryToCurrent() {
+    plat::ReleaseFolder(&LogFolder());
+    LogFolder() = plat::HoldCurrentFolder();
+    return plat::IsHeld(LogFolder());
 }
 
 void ResetLogLine() {

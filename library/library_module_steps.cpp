@@ -16,6 +16,8 @@
 #include "graphics/screen_setup/screen_setup.h"
 #include "library/library_drivers.h"
 #include "platform/core/clock.h"
+#include "platform/core/held_folder.h"
+#include "platform/core/terminal_line.h"
 #include "platform/core/system_info.h"
 #include "platform/window/window.h"
 #include "sound/music/music_handles.h"
@@ -40,17 +42,36 @@ int DrainLastMessages() {
     return 0;
 }
 
-// The log is written in the start directory whatever the current directory becomes.
+namespace {
+
+// The folder the program was started in, held open: it is returned to by itself, whatever its
+// name or length, never through a name that could stand for another folder.
+plat::HeldFolder& StartFolder() {
+    static plat::HeldFolder folder;
+    return folder;
+}
+
+}  // namespace
+
+// The log is written in the start directory whatever the current directory becomes. The
+// directory's name is noted as well where the library's text can spell it (else it is left
+// empty); nothing goes back to the folder by that name.
 int NoteStartDirectory() {
     WindowData& data = GetWindowData();
     SetFileAccessTable(nullptr);
-    FileAccessGetDir(data.startDirectory);
-    SetLogDirectory(data.startDirectory);
+    if (FileAccessGetDir(data.startDirectory) == 0) data.startDirectory[0] = '\0';
+    plat::ReleaseFolder(&StartFolder());
+    StartFolder() = plat::HoldCurrentFolder();
+    if (!SetLogDirectoryToCurrent()) {
+        plat::WriteTerminalLine(
+            "the folder the program started in cannot be held open: no Log.txt is written");
+    }
     return 0;
 }
 
 int RestoreStartDirectory() {
-    FileAccessSetDir(GetWindowData().startDirectory);
+    plat::EnterFolder(StartFolder());
+    plat::ReleaseFolder(&StartFolder());
     return 0;
 }
 

@@ -136,7 +136,9 @@ struct WindowData {
     // Kept across the reset at window start-up.
     WindowSettings settings;
     CpuFacts cpu;
-    char startDirectory[260] = {};  // current directory at start-up
+    // The current directory at start-up; "" when its name has no Shift-JIS spelling or does
+    // not fit. Start-up holds the folder itself open to go back to it.
+    char startDirectory[260] = {};
 
     // Partly kept: the clock's time-stamp counter flag and CPU clock; the library's
     // in-start-up and COM-started flags.

@@ -5,6 +5,7 @@
 #include "base/archive/archive_folders.h"
 #include "base/archive/archive_state.h"
 #include "base/archive/archive_table.h"
+#include "base/archive/current_folder_stand_in.h"
 #include "platform/core/file.h"
 
 namespace {
@@ -53,11 +54,35 @@ void RememberArchive(const char* prefix, size_t length, int slot) {
     state.cacheSlot = slot;
 }
 
+// Composes a relative path in a current folder whose path the library cannot spell, against
+// the folder's stand-in. Archives are then looked for only inside the folder (the stand-in's
+// own leading parts are no folders of the user's): start is where the lookup begins. False for
+// an absolute path or one that leaves the folder.
+bool ComposeInCurrentFolderStandIn(const char* path, char* full, size_t* start) {
+    if (path[0] == '\\' || path[0] == '/') return false;
+    char standIn[kFullPathSize];
+    if (!CurrentFolderStandIn(standIn, sizeof standIn)) return false;
+    if (ComposeFullPath(path, full, standIn) != 0) return false;
+    const size_t standInLength = std::strlen(standIn);
+    if (std::strncmp(full, standIn, standInLength) != 0 || full[standInLength] != '/') {
+        return false;
+    }
+    *start = standInLength + 1;
+    return true;
+}
+
 }  // namespace
 
 int ResolveArchivePath(const char* path, char* inner) {
     char full[kFullPathSize];
-    if (path == nullptr || ComposeFullPath(path, full, nullptr) != 0) return -1;
+    if (path == nullptr) return -1;
+    // The lookup begins behind the root ("/" or a network path's "//").
+    size_t start = 1;
+    if (ComposeFullPath(path, full, nullptr) != 0) {
+        if (!ComposeInCurrentFolderStandIn(path, full, &start)) return -1;
+    } else {
+        while (start < std::strlen(full) && full[start] == '/') ++start;
+    }
     const size_t length = std::strlen(full);
 
     ArchiveState& state = GetArchiveState();
@@ -71,8 +96,6 @@ int ResolveArchivePath(const char* path, char* inner) {
     }
 
     // Each leading folder in turn, the shortest first; the root itself is none.
-    size_t start = 1;
-    while (start < length && full[start] == '/') ++start;  // a network path's second '/'
     for (size_t i = start; i < length; ++i) {
         if (full[i] != '/') continue;
         const int slot = OpenArchiveForPrefix(full, i);

@@ -6,6 +6,7 @@
 #include "base/archive/archive_check.h"
 #include "base/archive/archive_file.h"
 #include "base/archive/archive_folders.h"
+#include "base/archive/current_folder_stand_in.h"
 #include "base/log.h"
 #include "base/tracked_memory.h"
 #include "platform/core/file.h"
@@ -211,4 +212,5 @@ void CloseAllArchives() {
     for (int i = 0; i < kArchiveSlots; ++i) CloseArchive(i);
     // Folders may change between runs of the library.
     ForgetArchiveFolders();
+    ForgetCurrentFolderStandIns();
 }

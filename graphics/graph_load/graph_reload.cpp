@@ -7,6 +7,7 @@
 #include "graphics/graphs/graphics_state.h"
 #include "base/file_access_table.h"
 #include "base/log.h"
+#include "platform/core/held_folder.h"
 
 namespace {
 
@@ -34,10 +35,16 @@ bool HoldsFileOf(const HeldFile& held, const GraphRecord& graph) {
            std::strcmp(held.directory, graph.directory) == 0;
 }
 
-// Decodes the graph's file in its directory into held; false when it cannot be decoded.
-bool DecodeFileOf(const GraphRecord& graph, HeldFile* held) {
+// Decodes the graph's file in its directory into held; false when it cannot be decoded. A
+// graph whose directory has no name the library can spell (an empty one) is read in the
+// folder that was current when the reload began.
+bool DecodeFileOf(const GraphRecord& graph, const plat::HeldFolder& current, HeldFile* held) {
     ReleaseHeld(held);
-    FileAccessSetDir(graph.directory);
+    if (graph.directory[0] != '\0') {
+        FileAccessSetDir(graph.directory);
+    } else {
+        plat::EnterFolder(current);
+    }
     const int result = LoadGraphImageWithAlpha(graph.fileName, nullptr, 0, 0, nullptr, 0, 0,
                                                &held->image, &held->alpha);
     if (result < 0) return false;
@@ -52,8 +59,8 @@ bool DecodeFileOf(const GraphRecord& graph, HeldFile* held) {
 
 int RestoreAllGraphs() {
     LogWrite("グラフィックを復帰します\n");
-    char savedDirectory[260] = {};
-    if (FileAccessGetDir(savedDirectory) == 0) savedDirectory[0] = '\0';
+    // The current folder is held, not named: it is returned to whatever its name or length.
+    plat::HeldFolder current = plat::HoldCurrentFolder();
 
     HeldFile held{};
     GraphHandleTable& table = GetGraphicsState().graphs;
@@ -64,7 +71,7 @@ int RestoreAllGraphs() {
             IsGraphReloadable(graph) &&
             strnlen(graph->directory, sizeof graph->directory) <= kMaxReloadDirectory &&
             strnlen(graph->fileName, sizeof graph->fileName) <= kMaxReloadFileName;
-        if (reloadable && (HoldsFileOf(held, *graph) || DecodeFileOf(*graph, &held))) {
+        if (reloadable && (HoldsFileOf(held, *graph) || DecodeFileOf(*graph, current, &held))) {
             // The name is copied first: the transfer stores it into the record again.
             char fileName[kGraphFileNameSize];
             std::memcpy(fileName, graph->fileName, sizeof fileName);
@@ -74,6 +81,7 @@ int RestoreAllGraphs() {
         graph->lost = 0;
     }
     ReleaseHeld(&held);
-    if (savedDirectory[0] != '\0') FileAccessSetDir(savedDirectory);
+    plat::EnterFolder(current);
+    plat::ReleaseFolder(&current);
     return 0;
 }

@@ -19,7 +19,10 @@ struct File {
     int fd;
 };
 
-std::string MapPath(const char* path) {
+namespace {
+
+// The path with its separators turned to '/', still Shift-JIS.
+std::string SlashedPath(const char* path) {
     std::string sjis;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p != 0; ++p) {
         if (IsSjisLeadByte(*p) && p[1] != 0) {
@@ -33,13 +36,22 @@ std::string MapPath(const char* path) {
             sjis.push_back(static_cast<char>(*p));
         }
     }
-    return SjisToUtf8(sjis);
+    return sjis;
+}
+
+}  // namespace
+
+std::string MapPath(const char* path) { return SjisToUtf8(SlashedPath(path)); }
+
+bool MapPathExact(const char* path, std::string* native) {
+    return path != nullptr && SjisToUtf8Exact(SlashedPath(path), native);
 }
 
 File* OpenFile(const char* path, FileAccess access, FileCreation creation) {
     if (path == nullptr) return nullptr;
     if (ConsumeFault(FaultKind::FileOpen)) return nullptr;
-    const std::string native = MapPath(path);
+    std::string native;
+    if (!MapPathExact(path, &native)) return nullptr;
     return OpenNativeFile(native.c_str(), access, creation);
 }
 
@@ -131,30 +143,32 @@ int64_t FileSize(File* file) {
 }
 
 bool DeleteFile(const char* path) {
-    if (path == nullptr) return false;
-    return ::unlink(MapPath(path).c_str()) == 0;
+    std::string native;
+    return MapPathExact(path, &native) && ::unlink(native.c_str()) == 0;
 }
 
 bool FileExists(const char* path) {
-    if (path == nullptr) return false;
+    std::string native;
     struct stat st;
-    return ::stat(MapPath(path).c_str(), &st) == 0;
+    return MapPathExact(path, &native) && ::stat(native.c_str(), &st) == 0;
 }
 
 bool GetCurrentDir(char* buffer, size_t size) {
     if (buffer == nullptr || size == 0) return false;
-    char native[PATH_MAX];
-    if (::getcwd(native, sizeof native) == nullptr) return false;
-    std::string sjis = Utf8ToSjis(native);
-    size_t limit = size < kMaxPath ? size : kMaxPath;
-    if (sjis.size() + 1 > limit) return false;
+    // Any length the system allows: the buffer alone bounds what is reported.
+    char* native = ::getcwd(nullptr, 0);
+    if (native == nullptr) return false;
+    std::string sjis;
+    const bool exact = Utf8ToSjisExact(native, &sjis);
+    std::free(native);
+    if (!exact || sjis.size() + 1 > size) return false;
     std::memcpy(buffer, sjis.c_str(), sjis.size() + 1);
     return true;
 }
 
 bool SetCurrentDir(const char* path) {
-    if (path == nullptr) return false;
-    return ::chdir(MapPath(path).c_str()) == 0;
+    std::string native;
+    return MapPathExact(path, &native) && ::chdir(native.c_str()) == 0;
 }
 
 File* CreateTempFile(char* pathOut, size_t size) {
@@ -163,9 +177,10 @@ File* CreateTempFile(char* pathOut, size_t size) {
     std::string pattern = std::string(dir != nullptr && *dir != 0 ? dir : "/tmp") + "/zn-XXXXXX";
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) return nullptr;
-    std::string sjis = Utf8ToSjis(pattern);
+    std::string sjis;
     if (pathOut != nullptr) {
-        if (sjis.size() + 1 > size) {
+        // A folder whose name has no Shift-JIS spelling would be handed back as another name.
+        if (!Utf8ToSjisExact(pattern, &sjis) || sjis.size() + 1 > size) {
             ::close(fd);
             ::unlink(pattern.c_str());
             return nullptr;

@@ -39,16 +39,25 @@ int64_t FileSize(File* file);
 bool DeleteFile(const char* path);
 bool FileExists(const char* path);
 
-// The current directory as a Shift-JIS path into a buffer of size bytes (at most kMaxPath
-// are used); false when it does not fit.
+// The current directory as a Shift-JIS path into a buffer of size bytes; false when it does
+// not fit, or when its name has no exact Shift-JIS spelling (never another folder's name).
+// A folder that is only to be entered again is better held (held_folder.h): that works
+// whatever its name or length.
 bool GetCurrentDir(char* buffer, size_t size);
+// False also for a path that has no exact file-system spelling.
 bool SetCurrentDir(const char* path);
 
 // Creates a new, empty temporary file and returns it open for reading and writing; its
-// Shift-JIS path goes to pathOut (size bytes). Null on failure.
+// Shift-JIS path goes to pathOut (size bytes). Null on failure, also when the temporary
+// folder's name has no exact Shift-JIS spelling.
 File* CreateTempFile(char* pathOut, size_t size);
 
 // The file-system path for a library path: backslashes mapped to '/', Shift-JIS to UTF-8.
+// Bytes that cannot be converted become '?': for showing a name, not for reaching a file.
 std::string MapPath(const char* path);
+// The same for reaching a file: false when a byte has no exact counterpart. Opening, deleting,
+// checking a file and entering a folder go this way, so that a name is never exchanged for
+// another.
+bool MapPathExact(const char* path, std::string* native);
 
 }  // namespace plat

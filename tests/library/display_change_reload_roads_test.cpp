@@ -5,6 +5,7 @@
 // included.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numbers>
 #include <vector>
 
@@ -86,6 +87,46 @@ TEST_P(DisplayChangeReloadRoadsTest, GraphsFromFilesDrawTheSameAfterADisplayChan
     }
     const std::vector<uint32_t> after = Draw(graphs);
     EXPECT_EQ(CountDiffering(before, after, kW), 0);
+}
+
+// Graphs loaded by relative names in two folders: one whose name the library can spell, and the
+// current one, named with a letter Shift-JIS has not (beside a folder whose name reads the same
+// with '?' in its place, holding a picture of another colour under the same name). Each is
+// loaded again from its own folder, and the current folder is the same one afterwards.
+TEST_P(DisplayChangeReloadRoadsTest, GraphsReloadFromTheirFoldersWhateverTheCurrentOnesName) {
+    namespace fs = std::filesystem;
+    const fs::path named = Path("named");
+    const fs::path odd = Path(reinterpret_cast<const char*>(u8"café"));
+    const fs::path other = Path("caf??");
+    for (const fs::path& folder : {named, odd, other}) fs::create_directory(folder);
+    WriteBmp24File((named / "sheet.bmp").string(), 12, 10, Sheet);
+    WriteBmp24File((odd / "back.bmp").string(), kW, kH, Background);
+    const auto white = [](int32_t, int32_t) { return 0xFFFFFFu; };
+    WriteBmp24File((other / "back.bmp").string(), kW, kH, white);
+    WriteBmp24File((other / "sheet.bmp").string(), 12, 10, white);
+    StartOnRoad(kW, kH);
+
+    fs::current_path(named);
+    const int sprite = ApiLoadGraphFromPath("sheet.bmp", 0);
+    fs::current_path(odd);
+    const int back = ApiLoadGraphFromPath("back.bmp", 0);
+    ASSERT_NE(sprite, -1);
+    ASSERT_NE(back, -1);
+    const auto draw = [&] {
+        EXPECT_EQ(ApiSetDrawTarget(-2), 0);
+        EXPECT_EQ(ApiDrawGraphAt(0, 0, back, 0), 0);
+        EXPECT_EQ(ApiDrawGraphAt(2, 2, sprite, 1), 0);
+        EXPECT_EQ(ApiPresentScreen(), 0);
+        return BackColours(RECT{0, 0, kW, kH});
+    };
+    const std::vector<uint32_t> before = draw();
+
+    plat::SetHeadlessDesktop(1920, 1080, GetParam().depth);
+    plat::SendMessage(Window(), plat::WM_DISPLAYCHANGE, static_cast<uint32_t>(GetParam().depth),
+                      plat::MakeLParam(1920, 1080));
+    ASSERT_EQ(GetWindowData().window.displayChanged, 1u);
+    EXPECT_EQ(fs::current_path(), odd);
+    EXPECT_EQ(CountDiffering(before, draw(), kW), 0);
 }
 
 INSTANTIATE_ON_DRAW_ROADS(DisplayChangeReloadRoadsTest);
