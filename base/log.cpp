@@ -9,6 +9,7 @@
 #include "platform/core/debug_output.h"
 #include "platform/core/file.h"
 #include "platform/core/held_folder.h"
+#include "platform/core/terminal_line.h"
 #include "platform/core/text_encoding.h"
 #include "base/tracked_memory.h"
 
@@ -95,15 +96,34 @@ size_t ConvertLineEnds(const char* text, size_t length, char* out) {
     return o;
 }
 
-void WriteString(plat::File* file, const char* text, size_t length) {
-    if (length > 0) plat::WriteFile(file, text, length);
+// The person at the terminal is told, once, that the log file cannot be made or written (a
+// folder in its place, no permission, a full disk): they would otherwise look for a log that
+// is not there, or cut short. Logging never fails its caller, so the program goes on.
+void SayLogUnwritable(LogState& log) {
+    if (log.failureSaid != 0) return;
+    log.failureSaid = 1;
+    char line[128];
+    std::snprintf(line, sizeof(line),
+                  "%s: the log file cannot be written; the program goes on without it",
+                  LogFileName(log));
+    plat::WriteTerminalLine(line);
+}
+
+void WriteString(LogState& log, plat::File* file, const char* text, size_t length) {
+    if (length == 0) return;
+    if (plat::WriteFile(file, text, length) != static_cast<int64_t>(length)) {
+        SayLogUnwritable(log);
+    }
 }
 
 // Appends one converted piece to the log file in the current directory.
 void AppendToLogFile(LogState& log, const char* text, size_t length, bool endsLine) {
     plat::File* file = plat::OpenFile(LogFileName(log), plat::FileAccess::Write,
                                       plat::FileCreation::OpenAlways);
-    if (file == nullptr) return;  // the text is lost; logging never fails its caller
+    if (file == nullptr) {  // the text is lost; logging never fails its caller
+        SayLogUnwritable(log);
+        return;
+    }
     plat::SeekFile(file, 0, plat::SeekOrigin::End);
 
     if (log.inLine == 0) {
@@ -111,7 +131,7 @@ void AppendToLogFile(LogState& log, const char* text, size_t length, bool endsLi
             char prefix[16];
             uint32_t elapsed = plat::MillisecondClock() - log.startTime;
             int n = std::snprintf(prefix, sizeof(prefix), "%u:", elapsed);
-            WriteString(file, prefix, static_cast<size_t>(n));
+            WriteString(log, file, prefix, static_cast<size_t>(n));
         }
         if (log.indent > 0) {
             char tabs[64];
@@ -120,14 +140,14 @@ void AppendToLogFile(LogState& log, const char* text, size_t length, bool endsLi
                 int n = std::min<int>(remaining, static_cast<int>(sizeof(tabs)) - 1);
                 std::memset(tabs, '\t', static_cast<size_t>(n));
                 tabs[n] = '\0';
-                WriteString(file, tabs, static_cast<size_t>(n));
+                WriteString(log, file, tabs, static_cast<size_t>(n));
                 plat::DebugOutput(tabs);
                 remaining -= n;
             }
         }
     }
 
-    WriteString(file, text, length);
+    WriteString(log, file, text, length);
     plat::DebugOutput(text);
     log.inLine = endsLine ? 0 : 1;
     plat::CloseFile(file);
@@ -193,7 +213,11 @@ int StartLog() {
             plat::DeleteFile(log.fileName);
             plat::File* file = plat::OpenFile(log.fileName, plat::FileAccess::Write,
                                               plat::FileCreation::CreateNew);
-            if (file != nullptr) plat::CloseFile(file);
+            if (file != nullptr) {
+                plat::CloseFile(file);
+            } else {
+                SayLogUnwritable(log);
+            }
         }
     }
 

@@ -11,6 +11,7 @@ struct LogState {
     uint32_t datedName = 0;   // 1: the file name carries the start date and time
     uint32_t prefixOff = 0;   // 1: lines get no time prefix
     char fileName[64] = {};   // "Log.txt" or the dated name
+    uint32_t failureSaid = 0; // 1 once stderr was told that the file cannot be written
     uint32_t startTime = 0;   // millisecond clock when the log was started
     int32_t indent = 0;       // tabs at the start of each line, never negative
     uint32_t inLine = 0;      // 1 when the last text did not end with "\n"
@@ -29,6 +30,7 @@ bool SetLogDirectoryToCurrent();
 void ResetLogLine();
 
 // Names the log file, creates it empty in the start directory and starts its clock. Returns 1.
+// A file that cannot be made or written is said once on stderr; the program goes on without it.
 int StartLog();
 // Writes a text as it is: "\n" becomes CR LF, and a text that does not end in "\n" leaves the
 // line open for the next one. Returns -1, so that a failure path can return its result.

@@ -80,10 +80,14 @@ int ApiSaveScreenToImageFile(int x1, int y1, int x2, int y2, const char* file, i
 
 // --- Library start-up, shut-down and the message pump -------------------------------------
 #include "library/library_startup.h"
+#include "platform/core/environment.h"
 #include "system/message_pump.h"
 #include "system/window_data.h"
 
+// The process's start (its environment checked, its standard streams readied) comes before
+// the library opens any file, its log first.
 int ApiInitLibrary() {
+    plat::CheckProcessEnvironment();
     return LockedCall(InitLibrary);
 }
 
@@ -119,6 +123,7 @@ int ApiReadPadInputBits(int inputType) {
 // A program may ask its question before the library starts (the game asks how to start): the
 // box needs the window backend, so the backends are handed down here too.
 int ApiShowMessageBox(const char* text, const char* caption, int buttons) {
+    plat::CheckProcessEnvironment();
     HandPlatformBackendsDown();
     return plat::ShowMessageBox(0, text, caption, static_cast<uint32_t>(buttons));
 }

@@ -1,11 +1,12 @@
 #include "platform/core/debug_output.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "platform/core/environment.h"
+#include "platform/core/terminal_line.h"
 #include "platform/core/text_encoding.h"
 
 namespace plat {
@@ -14,6 +15,9 @@ namespace {
 std::mutex g_mutex;
 bool g_capturing = false;
 std::string g_captured;
+// Set when stderr's reader has gone for good: the pieces after it are not converted for
+// nobody.
+bool g_stderrGone = false;
 
 bool SendToStderr() {
     static const bool on = [] {
@@ -29,9 +33,11 @@ void DebugOutput(const char* text) {
     if (text == nullptr) return;
     std::lock_guard<std::mutex> hold(g_mutex);
     if (g_capturing) g_captured += text;
-    if (SendToStderr()) {
-        std::string utf8 = SjisToUtf8(text);
-        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    if (SendToStderr() && !g_stderrGone) {
+        const std::string utf8 = SjisToUtf8(text);
+        if (!WriteToStderr(utf8.data(), utf8.size()) && errno == EPIPE) {
+            g_stderrGone = true;
+        }
     }
 }
 

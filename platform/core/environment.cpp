@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/core/clock.h"
+#include "platform/core/standard_streams.h"
 
 namespace plat {
 
@@ -121,6 +122,9 @@ void StopForEnvironment(const char* name, const std::string& message) {
 void CheckProcessEnvironment() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // First of all, so that no file the program opens takes a closed standard descriptor
+        // and the message below cannot end the program on a broken pipe.
+        PrepareStandardStreams();
         const std::string problem =
             CheckEnvironment([](const char* name) -> const char* { return std::getenv(name); });
         if (problem.empty()) return;

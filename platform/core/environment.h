@@ -23,7 +23,9 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 std::string CheckEnvironment(const EnvironmentLookup& lookup);
 
 // Checks the process's environment once; a problem ends the process there with exit code 2.
-// The readers of the variables call it first, so no variable is used before it is checked.
+// The readers of the variables call it first, so no variable is used before it is checked. It
+// also runs as the process starts, and readies the standard streams first
+// (PrepareStandardStreams), so that this happens before any file is opened.
 void CheckProcessEnvironment();
 
 // Ends the process at start for a bad variable: "NAME: message" on stderr, exit code 2.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,8 +81,35 @@ GameRunResult GameRunner::Run(const fs::path& dir, const std::string& script,
 
     const pid_t pid = fork();
     if (pid == 0) {
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err < 0 || dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) _exit(127);
+        // A broken pipe ends the program as it would when a shell starts it, whatever this
+        // test process does with the signal.
+        signal(SIGPIPE, SIG_DFL);
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        switch (streams_) {
+            case Streams::Captured: {
+                const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (err < 0 || dup2(err, 2) < 0) _exit(127);
+                break;
+            }
+            case Streams::Closed:
+                close(1);
+                close(2);
+                break;
+            case Streams::ReaderGone: {
+                int ends[2];
+                if (pipe(ends) != 0 || dup2(ends[1], 1) < 0 || dup2(ends[1], 2) < 0) _exit(127);
+                close(ends[0]);
+                close(ends[1]);
+                break;
+            }
+        }
+        if (fileSizeLimit_ > 0) {
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit_),
+                               static_cast<rlim_t>(fileSizeLimit_)};
+            // Without the signal a write beyond the limit fails, as on a full disk.
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+            signal(SIGXFSZ, SIG_IGN);
+        }
         execve(program.c_str(), argv, envp.data());
         _exit(127);
     }
@@ -106,7 +134,8 @@ GameRunResult GameRunner::Run(const fs::path& dir, const std::string& script,
         return result;
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     if (fs::exists(dir / "Log.txt")) result.log = ReadFile(dir / "Log.txt");
-    result.stderrText = ReadFile(errPath);
+    if (streams_ == Streams::Captured) result.stderrText = ReadFile(errPath);
     return result;
 }

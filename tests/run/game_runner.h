@@ -2,14 +2,17 @@
 // in a working directory of its own that sees the build's res/ folder (or a copy with files
 // left out), with a script of input and shots.
 #pragma once
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 struct GameRunResult {
     int exitCode = -1;   // -1 when the program did not end by itself
+    int signal = 0;      // the signal that ended it, 0 when it exited
     std::string log;     // the Log.txt the run wrote ("" when none)
-    std::string stderrText;
+    std::string stderrText;  // "" unless the streams are Captured
     bool timedOut = false;  // stopped by the runner's time limit
 };
 
@@ -39,8 +42,21 @@ public:
     // otherwise hang the test, not a measure of speed.
     void SetTimeLimit(int seconds) { timeLimitSeconds_ = seconds; }
 
+    // The standard streams the runs from now on start with. Captured, the default: stdin and
+    // stdout those of the test, stderr a file whose text the result holds. Closed: stdout and
+    // stderr closed, as some launchers start a program. ReaderGone: stdout and stderr one
+    // pipe whose reading end is closed before the program starts, as when its reader has gone.
+    enum class Streams { Captured, Closed, ReaderGone };
+    void SetStreams(Streams streams) { streams_ = streams; }
+
+    // Runs from now on write files of at most this many bytes, a write beyond failing as on a
+    // full disk; 0, the default, sets no limit.
+    void SetFileSizeLimit(off_t bytes) { fileSizeLimit_ = bytes; }
+
 private:
     std::filesystem::path root_;
     int dirs_ = 0;
     int timeLimitSeconds_ = 0;
+    Streams streams_ = Streams::Captured;
+    off_t fileSizeLimit_ = 0;
 };
