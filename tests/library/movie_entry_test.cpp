@@ -247,7 +247,7 @@ TEST_F(MovieEntryTest, FilesThatAreNoMoviesLeaveNoHandle) {
         EXPECT_EQ(GetMovieTable().count, 0);
         EXPECT_EQ(GetGraphicsState().graphs.count, 0);
     }
-    // The temporary copies the failed opens tried are gone again.
+    // Nothing was left in the temporary folder.
     EXPECT_TRUE(std::filesystem::is_empty(TempDir()));
 }
 
