@@ -20,7 +20,7 @@ int BuildMovieStreams(MovieRecord* movie, const char* path, int32_t* width, int3
 void ReleaseMovieStreams(MovieRecord* movie);
 // Closes the movie of the graph: -1 for a bad graph, 0 (also when movie is -1).
 int CloseMovie(HandleValue graph, HandleValue movie);
-// Ends a movie: its temporary copy deleted, its streams released, its record freed.
+// Ends a movie: its streams released, its temporary copy closed, its record freed.
 void FreeMovie(HandleValue movie);
 MovieRecord* GetMovieRecord(HandleValue movie);
 
@@ -36,9 +36,9 @@ int ReleaseAllMovieObjects();
 int ReopenAllMovies();
 
 // The file at path (through the file-access layer, archives included) copied whole into a
-// new temporary file whose Shift-JIS path goes to tempPath (plat::kMaxPath bytes). 0, or -1
-// with no file left behind (a read or write that comes up short fails the copy).
-int CopyMovieToTempFile(const char* path, char* tempPath);
+// new unnamed temporary file, returned open (the caller closes it, and the copy goes with
+// it); null when it cannot be copied whole (a read or write that comes up short fails it).
+plat::UnnamedTempFile* CopyMovieToTempFile(const char* path);
 // Moves size bytes from read to write in chunks of at most 1 MB. False when a read or a
 // write moves fewer bytes than asked.
 using MovieChunkRead = int64_t (*)(void* buffer, size_t size, void* context);

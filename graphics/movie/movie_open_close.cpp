@@ -21,6 +21,7 @@ HandleValue OpenMovieToGraph(const char* path, int32_t* width, int32_t* height, 
     movie->halfWidth = table.halfWidthSwitch;
     movie->isTempFile = 0;
     if (BuildMovieStreams(movie, path, width, height, mode) != 0) {
+        plat::CloseUnnamedTempFile(movie->tempCopy);
         TrackedFree(movie);
         table.slots[slot] = nullptr;
         LogFormat("ムービーファイルオープン処理時にエラーが発生しました");
@@ -35,8 +36,9 @@ HandleValue OpenMovieToGraph(const char* path, int32_t* width, int32_t* height, 
 void FreeMovie(HandleValue movieHandle) {
     MovieRecord* movie = GetMovieRecord(movieHandle);
     if (movie == nullptr) return;
-    if (movie->isTempFile) plat::DeleteFile(movie->fileName);
     ReleaseMovieStreams(movie);
+    plat::CloseUnnamedTempFile(movie->tempCopy);
+    movie->tempCopy = nullptr;
     MovieTable& table = GetMovieTable();
     table.slots[GetHandleSlot(movieHandle)] = nullptr;
     TrackedFree(movie);

@@ -8,6 +8,7 @@
 #include "base/handle_value.h"
 #include "softrender/records/color_format.h"
 #include "platform/core/file.h"
+#include "platform/core/unnamed_temp_file.h"
 #include "platform/media/media.h"
 
 namespace plat {
@@ -46,8 +47,9 @@ struct MovieRecord {
     int32_t alpha;          // 1: frames hold colour left and alpha right (never set here)
     int32_t surfaceMode;    // the mode the movie was opened with, kept for re-opening
     int64_t savedTime;      // stream time saved when the device objects were released
-    int32_t isTempFile;     // fileName is a temporary copy, deleted at close
+    int32_t isTempFile;     // fileName opens tempCopy, closed with the movie
     char fileName[plat::kMaxPath];
+    plat::UnnamedTempFile* tempCopy;  // the copy of a movie that is no plain disk file
     plat::Event* event;     // manual-reset: an asynchronous update completed
     int32_t updatePending;
     PaletteColorFormat frameFormat;  // the sample surface's format

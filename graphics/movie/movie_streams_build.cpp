@@ -11,7 +11,9 @@
 #include "graphics/movie/movie.h"
 #include "graphics/surfaces/surface_formats.h"
 #include "platform/core/clock.h"
+#include "platform/core/file.h"
 #include "platform/core/thread.h"
+#include "platform/core/unnamed_temp_file.h"
 
 namespace {
 
@@ -41,22 +43,35 @@ plat::PixelFormat SampleFormat(int32_t mode) {
     return ToPlatPixelFormat(format);
 }
 
-// Opens path; when that fails and the record has no temporary copy yet, the file is copied
-// out of the file-access layer (an archive, say) and the copy is opened instead.
+// True when path names a regular file on the disk (as the file layer maps library paths).
+bool IsPlainDiskFile(const char* path) {
+    plat::File* file = plat::OpenFile(path, plat::FileAccess::Read, plat::FileCreation::OpenExisting);
+    if (file == nullptr) return false;
+    plat::CloseFile(file);
+    return true;
+}
+
+// Opens path where it is. Data that is no plain disk file (an archive member, say) is copied
+// out of the file-access layer into an unnamed temporary file, which the streams open through
+// its own path; the record keeps it open until the movie ends. A disk file the streams refuse
+// is refused as it is: a copy would hand them the same bytes again.
 int OpenMovieFile(MovieRecord* movie, const char* path) {
     if (plat::MSSucceeded(movie->multiStream->OpenFile(path))) {
         if (path != movie->fileName) std::snprintf(movie->fileName, sizeof(movie->fileName), "%s", path);
         return 0;
     }
-    if (movie->isTempFile) return -1;
-    char tempPath[plat::kMaxPath] = {};
-    if (CopyMovieToTempFile(path, tempPath) != 0) return -1;
-    std::snprintf(movie->fileName, sizeof(movie->fileName), "%s", tempPath);
+    if (movie->isTempFile || IsPlainDiskFile(path)) return -1;
+    plat::UnnamedTempFile* copy = CopyMovieToTempFile(path);
+    char copyPath[plat::kMaxPath] = {};
+    if (copy == nullptr || !plat::UnnamedTempFilePath(copy, copyPath, sizeof copyPath) ||
+        !plat::MSSucceeded(movie->multiStream->OpenFile(copyPath))) {
+        plat::CloseUnnamedTempFile(copy);
+        return -1;
+    }
+    std::snprintf(movie->fileName, sizeof(movie->fileName), "%s", copyPath);
+    movie->tempCopy = copy;
     movie->isTempFile = 1;
-    if (plat::MSSucceeded(movie->multiStream->OpenFile(movie->fileName))) return 0;
-    plat::DeleteFile(movie->fileName);
-    movie->isTempFile = 0;
-    return -1;
+    return 0;
 }
 
 // The sample on a system-memory surface of the frame's size; when the stream cannot fill such

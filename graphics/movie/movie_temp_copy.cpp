@@ -1,14 +1,13 @@
-// A movie that is no plain disk file (one inside an archive, say) is copied whole into a
-// temporary file for the platform's streams to open.
+// A movie that is no plain disk file (one inside an archive, say) is copied whole into an
+// unnamed temporary file for the platform's streams to open.
 #include <algorithm>
 #include <cstdio>
 
 #include "base/file_access_table.h"
 #include "base/log.h"
-#include "base/temp_file.h"
 #include "base/tracked_memory.h"
 #include "graphics/movie/movie.h"
-#include "platform/core/file.h"
+#include "platform/core/unnamed_temp_file.h"
 
 namespace {
 
@@ -19,8 +18,8 @@ int64_t ReadThroughFileAccess(void* buffer, size_t size, void* context) {
     return static_cast<int64_t>(FileAccessRead(buffer, 1, size, file));
 }
 
-int64_t WriteToPlatformFile(const void* data, size_t size, void* context) {
-    return plat::WriteFile(static_cast<plat::File*>(context), data, size);
+int64_t WriteToUnnamedFile(const void* data, size_t size, void* context) {
+    return plat::WriteUnnamedTempFile(static_cast<plat::UnnamedTempFile*>(context), data, size);
 }
 
 // The size of an open file of the file-access layer, its position back at the start; -1
@@ -52,24 +51,24 @@ bool CopyMovieInChunks(int64_t size, MovieChunkRead read, void* readContext,
     return whole;
 }
 
-int CopyMovieToTempFile(const char* path, char* tempPath) {
+plat::UnnamedTempFile* CopyMovieToTempFile(const char* path) {
     uintptr_t source = FileAccessOpen(path, 0, 0, 0);
-    if (source == 0) return -1;
+    if (source == 0) return nullptr;
     const int64_t size = FileAccessSize(source);
-    plat::File* copy = size >= 0 ? CreateTempFile(tempPath) : nullptr;
+    // The copy has no name from the start: whatever ends the program, nothing is left.
+    plat::UnnamedTempFile* copy = size >= 0 ? plat::CreateUnnamedTempFile() : nullptr;
     if (copy == nullptr) {
         FileAccessClose(source);
-        return -1;
+        return nullptr;
     }
     const bool whole = CopyMovieInChunks(size, ReadThroughFileAccess, &source,
-                                         WriteToPlatformFile, copy);
+                                         WriteToUnnamedFile, copy);
     FileAccessClose(source);
-    plat::CloseFile(copy);
     if (!whole) {
         // A copy cut short would play as a shorter (or broken) movie: it is not used.
         LogFormat("ムービーファイル %s の一時ファイルへのコピーに失敗しました", path);
-        plat::DeleteFile(tempPath);
-        return -1;
+        plat::CloseUnnamedTempFile(copy);
+        return nullptr;
     }
-    return 0;
+    return copy;
 }

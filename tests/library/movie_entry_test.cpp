@@ -3,9 +3,11 @@
 // draw of the graph shows the frame the platform clock has reached: frame k after k frame
 // times, held while paused, the last one after the end, the same position after the device
 // objects were released and made again around a display change. The sound reaches the mixer.
-// Files that are no movies leave no handle; a movie the file layer serves from elsewhere plays
-// from a temporary copy.
+// Files that are no movies leave no handle, and a disk file is never copied; a movie the file
+// layer serves from elsewhere plays from a temporary copy that has no name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -300,7 +302,7 @@ TEST_F(MovieEntryTest, FilesThatAreNoMoviesLeaveNoHandle) {
         EXPECT_EQ(GetMovieTable().count, 0);
         EXPECT_EQ(GetGraphicsState().graphs.count, 0);
     }
-    // The temporary copies the failed opens tried are gone again.
+    // Nothing was left in the temporary folder.
     EXPECT_TRUE(std::filesystem::is_empty(TempDir()));
 }
 
@@ -324,11 +326,14 @@ TEST_F(MovieEntryTest, BadHandlesAreRefusedAndAClosedMovieIsGone) {
     EXPECT_EQ(GetMovieTable().count, 0);
 }
 
-// A file-access table whose files live in memory: the movie's name is not on the disk.
+// A file-access table whose files live in memory: the movie's name is not on the disk. Each
+// read also notes whether the watched folder held anything at that moment.
 struct MemoryFiles {
     static inline std::string content;
     static inline size_t position = 0;
     static inline bool open = false;
+    static inline std::filesystem::path watched;
+    static inline bool watchedHeldAFile = false;
 };
 uintptr_t MemOpen(const char* path, int, int, int) {
     if (std::strstr(path, "packed.mkv") == nullptr) return 0;
@@ -348,6 +353,9 @@ int MemSeek(uintptr_t, int64_t offset, int origin) {
     return 0;
 }
 size_t MemRead(void* buffer, size_t size, size_t count, uintptr_t) {
+    if (!MemoryFiles::watched.empty() && !std::filesystem::is_empty(MemoryFiles::watched)) {
+        MemoryFiles::watchedHeldAFile = true;
+    }
     const size_t left = MemoryFiles::content.size() - std::min(MemoryFiles::position, MemoryFiles::content.size());
     const size_t n = std::min(left, size * count);
     std::memcpy(buffer, MemoryFiles::content.data() + MemoryFiles::position, n);
@@ -355,13 +363,15 @@ size_t MemRead(void* buffer, size_t size, size_t count, uintptr_t) {
     return size != 0 ? n / size : 0;
 }
 
-TEST_F(MovieEntryTest, AMovieOnlyTheFileLayerKnowsPlaysFromATemporaryCopy) {
+TEST_F(MovieEntryTest, AMovieOnlyTheFileLayerKnowsPlaysFromATemporaryCopyWithNoName) {
     UseOwnTempDir();
     Start(true, 32);
     const plat::TestClip clip{16, 16, 6, 10};
     const std::string made = WriteClip(clip, "source.mkv");
     std::ifstream in(made, std::ios::binary);
     MemoryFiles::content.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    MemoryFiles::watched = TempDir();
+    MemoryFiles::watchedHeldAFile = false;
     FileAccessTable table = GetFileAccessTable();
     table.open = MemOpen;
     table.close = MemClose;
@@ -371,19 +381,64 @@ TEST_F(MovieEntryTest, AMovieOnlyTheFileLayerKnowsPlaysFromATemporaryCopy) {
     ASSERT_EQ(SetFileAccessTable(&table), 0);
     const int graph = ApiLoadGraphFromPath("packed.mkv", 1);
     SetFileAccessTable(nullptr);
+    MemoryFiles::watched.clear();
     ASSERT_NE(graph, -1);
     const MovieRecord* movie = MovieOf(graph);
     ASSERT_NE(movie, nullptr);
     ASSERT_EQ(movie->isTempFile, 1);
+    // The copy never has a name in the temporary folder, neither while it is written nor
+    // while it plays: a program killed at any moment leaves nothing there.
+    EXPECT_FALSE(MemoryFiles::watchedHeldAFile);
+    EXPECT_TRUE(std::filesystem::is_empty(TempDir()));
     const std::filesystem::path copy = plat::MapPath(movie->fileName);
-    ASSERT_TRUE(std::filesystem::exists(copy));
-    EXPECT_EQ(std::filesystem::file_size(copy), MemoryFiles::content.size());
+    struct stat copied {};
+    ASSERT_EQ(::stat(copy.c_str(), &copied), 0) << copy;
+    EXPECT_EQ(static_cast<size_t>(copied.st_size), MemoryFiles::content.size());
     EXPECT_FALSE(MemoryFiles::open);
     ASSERT_EQ(PlayGraphMovie(graph), 0);
     plat::AdvanceVirtualClock(2 * kFrameUs + 10);
     ExpectShows(graph, clip, 2);
+    // Around a display change the copy is opened again where it is.
+    ASSERT_EQ(ReleaseAllMovieObjects(), 0);
+    ASSERT_EQ(ReopenAllMovies(), 0);
+    plat::AdvanceVirtualClock(kFrameUs);
+    ExpectShows(graph, clip, 3);
     ASSERT_EQ(ApiTermLibrary(), 0);
-    EXPECT_FALSE(std::filesystem::exists(copy)) << "the copy goes with the movie";
+    struct stat after {};
+    EXPECT_FALSE(::stat(copy.c_str(), &after) == 0 && after.st_ino == copied.st_ino &&
+                 after.st_dev == copied.st_dev)
+        << "the copy goes with the movie";
+    EXPECT_TRUE(std::filesystem::is_empty(TempDir()));
+}
+
+// Counts the bytes read through the file-access layer.
+struct CountedReads {
+    static inline uint64_t bytes = 0;
+};
+size_t CountingRead(void* buffer, size_t size, size_t count, uintptr_t handle) {
+    const size_t got = GetDefaultFileAccessTable().read(buffer, size, count, handle);
+    CountedReads::bytes += got * size;
+    return got;
+}
+
+TEST_F(MovieEntryTest, ADiskFileThatIsNoMovieIsRefusedWithoutBeingCopied) {
+    UseOwnTempDir();
+    Start(true, 32);
+    // Larger than any picture the decoders read whole, and mostly a hole that takes no room.
+    constexpr off_t kSize = off_t{1} << 30;
+    const std::string path = Path("damaged.bmp");
+    std::ofstream(path, std::ios::binary) << "BM" << std::string(52, '\xFF');
+    ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
+    FileAccessTable table = GetDefaultFileAccessTable();
+    table.read = CountingRead;
+    ASSERT_EQ(SetFileAccessTable(&table), 0);
+    CountedReads::bytes = 0;
+    EXPECT_EQ(ApiLoadGraphFromPath(path.c_str(), 1), -1);
+    SetFileAccessTable(nullptr);
+    EXPECT_TRUE(LogHas("右記のグラフィックファイルのロードに失敗しました：" + path));
+    // The decoders look at its head and refuse it by its size; nothing reads it whole.
+    EXPECT_LT(CountedReads::bytes, static_cast<uint64_t>(kSize) / 4);
+    EXPECT_TRUE(std::filesystem::is_empty(TempDir()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -34,7 +35,30 @@ ScriptState& State() {
     return *state;
 }
 
+// The longest line a script can need: a shot's step, verb and blanks with a file name of the
+// platform's greatest path length. A longer line is refused before it is held whole.
+constexpr size_t kMaxLineBytes = PATH_MAX + 64;
+// At most this many bytes of a refused line (or of its key name) are shown in the message.
+constexpr size_t kQuotedBytes = 40;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A few dozen bytes of text for a message of one line: cut (with "...") where a character
+// starts, and control bytes shown as '?' so that the message stays one line of text.
+std::string Quote(std::string_view text) {
+    size_t length = text.size();
+    if (length > kQuotedBytes) {
+        length = kQuotedBytes;
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
+    std::string shown;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        shown.push_back((c < 0x20 && c != '\t') || c == 0x7F ? '?' : static_cast<char>(c));
+    }
+    if (length < text.size()) shown += "...";
+    return shown;
+}
 
 std::vector<std::string_view> SplitWords(std::string_view line) {
     std::vector<std::string_view> words;
@@ -109,12 +133,45 @@ bool ParseLine(std::string_view line, ScriptedInputEvent* out, std::string* reas
     }
     const uint32_t key = VirtualKeyFromName(words[2]);
     if (key == 0) {
-        *reason = "unknown key name \"" + std::string(words[2]) + "\"";
+        *reason = "unknown key name \"" + Quote(words[2]) + "\"";
         return false;
     }
     out->action = verb == "down" ? ScriptedAction::KeyDown : ScriptedAction::KeyUp;
     out->virtualKey = key;
     return true;
+}
+
+// Takes one line of a script (without its newline): a blank line or a comment adds nothing,
+// an event line adds its event. False with the error naming the line by its number.
+bool TakeLine(std::string_view line, size_t lineNumber, std::vector<ScriptedInputEvent>* parsed,
+              std::string* error) {
+    if (line.size() > kMaxLineBytes) {
+        *error = "line " + std::to_string(lineNumber) + ": longer than " +
+                 std::to_string(kMaxLineBytes) + " bytes, which no script line needs: " +
+                 Quote(line);
+        return false;
+    }
+    size_t first = 0;
+    while (first < line.size() && IsBlank(line[first])) ++first;
+    if (first == line.size() || line[first] == '#') return true;
+    ScriptedInputEvent event;
+    std::string reason;
+    if (!ParseLine(line, &event, &reason)) {
+        size_t end = line.size();
+        while (end > 0 && IsBlank(line[end - 1])) --end;
+        *error = "line " + std::to_string(lineNumber) + ": " + reason + ": " +
+                 Quote(line.substr(0, end));
+        return false;
+    }
+    parsed->push_back(std::move(event));
+    return true;
+}
+
+void SortBySteps(std::vector<ScriptedInputEvent>* events) {
+    std::stable_sort(events->begin(), events->end(),
+                     [](const ScriptedInputEvent& a, const ScriptedInputEvent& b) {
+                         return a.step < b.step;
+                     });
 }
 
 // The calling thread's first live window, or 0.
@@ -169,28 +226,10 @@ bool ParseScriptedInput(std::string_view text, std::vector<ScriptedInputEvent>* 
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(pos, end - pos);
+        if (!TakeLine(text.substr(pos, end - pos), ++lineNumber, &parsed, error)) return false;
         pos = end + 1;
-        ++lineNumber;
-
-        size_t first = 0;
-        while (first < line.size() && IsBlank(line[first])) ++first;
-        if (first == line.size() || line[first] == '#') continue;
-
-        ScriptedInputEvent event;
-        std::string reason;
-        if (!ParseLine(line, &event, &reason)) {
-            std::string shown(line);
-            while (!shown.empty() && IsBlank(shown.back())) shown.pop_back();
-            *error = "line " + std::to_string(lineNumber) + ": " + reason + ": " + shown;
-            return false;
-        }
-        parsed.push_back(event);
     }
-    std::stable_sort(parsed.begin(), parsed.end(),
-                     [](const ScriptedInputEvent& a, const ScriptedInputEvent& b) {
-                         return a.step < b.step;
-                     });
+    SortBySteps(&parsed);
     *events = std::move(parsed);
     return true;
 }
@@ -226,23 +265,40 @@ bool LoadScriptedInputFile(const char* path, std::string* error) {
         *error = std::string(path) + ": cannot be read";
         return false;
     }
-    std::string contents;
+    // Read line by line: no more than one line of the longest length is held at a time, so
+    // a file of any size is refused at its first line that no script could need.
+    std::vector<ScriptedInputEvent> events;
+    std::string line;
+    size_t lineNumber = 0;
+    std::string lineError;
+    bool parsed = true;
     char chunk[4096];
     int64_t got = 0;
-    while ((got = ReadFile(file, chunk, sizeof chunk)) > 0) {
-        contents.append(chunk, static_cast<size_t>(got));
+    while (parsed && (got = ReadFile(file, chunk, sizeof chunk)) > 0) {
+        const std::string_view piece(chunk, static_cast<size_t>(got));
+        size_t pos = 0;
+        while (parsed && pos < piece.size()) {
+            const size_t newline = piece.find('\n', pos);
+            const size_t end = newline == std::string_view::npos ? piece.size() : newline;
+            line.append(piece.substr(pos, std::min(end - pos, kMaxLineBytes + 1 - line.size())));
+            pos = end + 1;
+            if (newline != std::string_view::npos || line.size() > kMaxLineBytes) {
+                parsed = TakeLine(line, ++lineNumber, &events, &lineError);
+                line.clear();
+            }
+        }
     }
     CloseFile(file);
-    if (got < 0) {
+    if (parsed && got < 0) {
         *error = std::string(path) + ": cannot be read";
         return false;
     }
-    std::vector<ScriptedInputEvent> events;
-    std::string lineError;
-    if (!ParseScriptedInput(contents, &events, &lineError)) {
+    if (parsed && !line.empty()) parsed = TakeLine(line, ++lineNumber, &events, &lineError);
+    if (!parsed) {
         *error = std::string(path) + ": " + lineError;
         return false;
     }
+    SortBySteps(&events);
     SetScriptedInput(std::move(events));
     return true;
 }

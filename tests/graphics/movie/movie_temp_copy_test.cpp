@@ -1,5 +1,5 @@
 // The temporary copy of a movie: chunks of at most 1 MB, a short read or write failing the
-// copy (and leaving no file), a whole copy equal to its source.
+// copy (and leaving no file), a whole copy equal to its source and with no name.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "base/tracked_memory.h"
 #include "graphics/movie/movie.h"
 #include "platform/core/file.h"
+#include "platform/core/unnamed_temp_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST(MovieTempCopy, ChunksOfOneMegabyteAndShortReadsOrWritesFail) {
     EXPECT_EQ(GetAllocState().count, 0u);
 }
 
-TEST(MovieTempCopy, AFileIsCopiedWholeIntoATemporaryFile) {
+TEST(MovieTempCopy, AFileIsCopiedWholeIntoATemporaryFileWithNoName) {
     ScopedTempDir dir;
     std::filesystem::create_directories(dir.path() / "tmp");
     setenv("TMPDIR", (dir.path() / "tmp").c_str(), 1);
@@ -83,16 +84,19 @@ TEST(MovieTempCopy, AFileIsCopiedWholeIntoATemporaryFile) {
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 13);
     std::ofstream(dir.path() / "movie.bin", std::ios::binary) << content;
 
-    char temp[plat::kMaxPath] = {};
-    ASSERT_EQ(CopyMovieToTempFile("movie.bin", temp), 0);
-    const std::filesystem::path copy = plat::MapPath(temp);
-    EXPECT_EQ(copy.parent_path(), dir.path() / "tmp");
-    std::ifstream in(copy, std::ios::binary);
+    plat::UnnamedTempFile* copy = CopyMovieToTempFile("movie.bin");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "tmp"));
+    char path[plat::kMaxPath] = {};
+    ASSERT_TRUE(plat::UnnamedTempFilePath(copy, path, sizeof path));
+    // The file lies in the temporary folder, with no name of its own there.
+    EXPECT_EQ(std::filesystem::read_symlink(plat::MapPath(path)).parent_path(), dir.path() / "tmp");
+    std::ifstream in(plat::MapPath(path), std::ios::binary);
     const std::string copied((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(copied, content);
-    std::filesystem::remove(copy);
+    plat::CloseUnnamedTempFile(copy);
 
-    EXPECT_EQ(CopyMovieToTempFile("missing.bin", temp), -1);
+    EXPECT_EQ(CopyMovieToTempFile("missing.bin"), nullptr);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "tmp"));
     unsetenv("TMPDIR");
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -100,6 +102,61 @@ TEST(ScriptedInputParse, TheErrorShowsTheLineItself) {
     std::string error;
     ASSERT_FALSE(ParseScriptedInput("1 down Z\n2 dwn X\r\n", &events, &error));
     EXPECT_EQ(error, "line 2: expected down, up or close after the step: 2 dwn X");
+}
+
+TEST(ScriptedInputParse, ALineLongerThanAnyScriptNeedsIsRefusedAndOnlyItsStartQuoted) {
+    const std::string longPath(PATH_MAX - 1, 'p');
+    // A shot into a file with a name of the platform's longest path is a line a script needs.
+    const std::vector<ScriptedInputEvent> expected = {{7, Action::Shot, 0, longPath}};
+    EXPECT_EQ(ParseOk("\t 7  shot " + longPath + "  \r\n"), expected);
+
+    const struct {
+        const char* name;
+        std::string script;
+        std::string expectedStart;
+    } cases[] = {
+        {"a line of a megabyte", "1 down Z\n" + std::string(1 << 20, 'x') + "\n",
+         "line 2: longer than "},
+        {"zero bytes with no end of line", std::string(1 << 20, '\0'), "line 1: longer than "},
+        {"a long key name", "3 down " + std::string(3000, 'K') + "\n",
+         "line 1: unknown key name \"KKKK"},
+        {"a long bad line", "4 jump " + std::string(3000, 'J') + "\n",
+         "line 1: expected down, up or close after the step: 4 jump JJJ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScriptedInputEvent> events;
+        std::string error;
+        EXPECT_FALSE(ParseScriptedInput(c.script, &events, &error));
+        EXPECT_EQ(error.rfind(c.expectedStart, 0), 0u) << error.substr(0, 200);
+        // A few dozen bytes of the line at most, with no control bytes.
+        EXPECT_LT(error.size(), 160u) << error.substr(0, 200);
+        EXPECT_EQ(error.find('\0'), std::string::npos);
+        EXPECT_NE(error.find("..."), std::string::npos) << error;
+    }
+}
+
+TEST(ScriptedInputFile, AHugeFileIsRefusedAtItsFirstOverlongLine) {
+    ScopedTempDir dir;
+    const struct {
+        const char* name;
+        std::string head;
+        const char* expectedStart;
+    } cases[] = {
+        {"zeros.txt", "", "zeros.txt: line 1: longer than "},
+        {"late.txt", "1 down Z\n# c\n2 up Z\n", "late.txt: line 4: longer than "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(c.name, std::ios::binary) << c.head;
+        // Mostly a hole: 256 MB of zero bytes that take no room.
+        ASSERT_EQ(::truncate(c.name, 256 << 20), 0);
+        std::string error;
+        EXPECT_FALSE(LoadScriptedInputFile(c.name, &error));
+        EXPECT_EQ(error.rfind(c.expectedStart, 0), 0u) << error.substr(0, 200);
+        EXPECT_LT(error.size(), 160u) << error.substr(0, 200);
+        EXPECT_FALSE(ScriptedInputActive());
+    }
 }
 
 TEST(ScriptedInputFile, AnUnreadableOrBadFileIsNamedInTheError) {
