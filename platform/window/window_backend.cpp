@@ -41,16 +41,16 @@ std::atomic<const BackendRecord*> g_headlessRecord{&kAbsentBackend};
 // The record of the backend in use; null until one is chosen.
 std::atomic<const BackendRecord*> g_chosenRecord{nullptr};
 
-bool Set(const char* name) {
+bool IsSet(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && value[0] != '\0';
 }
 
-bool DisplayNamed() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+bool DisplayNamed() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
 
-// No display can be opened and none was asked to be done without: the program ends here, in
-// one line that says how to run without a display. Waiting on windows no one sees, or on input
-// that cannot come, would leave it running for good.
+// No display can be opened and the run cannot go on without one: the program ends here, with
+// one line that says how to run without a display. Waiting on windows no one sees, or for
+// input that cannot come, would leave it running for good.
 [[noreturn]] void StopWithoutDisplay(const char* why) {
     const std::string line = std::string("No display could be opened (") + why +
                              "): to run without one, set ZN_VIDEO=headless and give an input "
@@ -70,8 +70,8 @@ WindowBackend* ChooseBackend(const BackendRecord** record) {
     const bool asked = video != nullptr && std::strcmp(video, "sdl2") == 0;
     const bool named = DisplayNamed();
     if (asked || named) {
-        // SDL refuses a driver that shows nothing, as where it falls back to when the display
-        // named cannot be reached.
+        // The SDL backend refuses a driver that shows nothing, such as those SDL falls back to
+        // when the display named cannot be reached.
         if (WindowBackend* sdl = sdl2->makeWindow()) {
             *record = sdl2;
             return sdl;
@@ -83,7 +83,7 @@ WindowBackend* ChooseBackend(const BackendRecord** record) {
                                  : "ZN_VIDEO=sdl2, and DISPLAY and WAYLAND_DISPLAY are unset");
     }
     // Headless only where an input script drives the run: nothing else could ever reach it.
-    if (!Set("ZN_INPUT")) {
+    if (!IsSet("ZN_INPUT")) {
         StopWithoutDisplay(named ? "SDL video cannot start on the display named by DISPLAY or "
                                    "WAYLAND_DISPLAY"
                                  : "DISPLAY and WAYLAND_DISPLAY are unset");
