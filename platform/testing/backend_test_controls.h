@@ -1,5 +1,6 @@
 // Test controls of the backends' hand-down (platform/window/backend_record.h): records handed
-// down afresh, with the window and input backends chosen again from them on their next use.
+// down afresh, with the window and input backends chosen again from them on their next use;
+// and the SDL2 backend's start on drivers that show nothing.
 #pragma once
 #include "platform/window/backend_record.h"
 
@@ -12,5 +13,10 @@ namespace plat {
 void HandDownBackendsAfresh(const BackendRecords& records);
 // The same with the platform's own records, which the test programs start with.
 void HandDownPlatformBackendsAfresh();
+
+// Lets the SDL2 backend start on SDL's video drivers that show nothing (its dummy and
+// off-screen drivers), which it refuses as no display otherwise: tests run the backend's loops
+// there without a display. Backends started before keep what they were started with.
+void AcceptSdlVideoDriversThatShowNothing(bool accept);
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "platform/core/environment.h"
 #include "platform/core/terminal_line.h"
@@ -40,10 +41,22 @@ std::atomic<const BackendRecord*> g_headlessRecord{&kAbsentBackend};
 // The record of the backend in use; null until one is chosen.
 std::atomic<const BackendRecord*> g_chosenRecord{nullptr};
 
-bool DisplayAvailable() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+bool DisplayNamed() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
+
+// No display can be opened and the run cannot go on without one: the program ends here, with
+// one line that says how to run without a display. Waiting on windows no one sees, or for
+// input that cannot come, would leave it running for good.
+[[noreturn]] void StopWithoutDisplay(const char* why) {
+    const std::string line = std::string("No display could be opened (") + why +
+                             "): to run without one, set ZN_VIDEO=headless and give an input "
+                             "script in ZN_INPUT";
+    WriteTerminalLine(line.c_str());
+    std::_Exit(2);
 }
 
 // The backend of the record chosen, which it puts in *record.
@@ -55,26 +68,37 @@ WindowBackend* ChooseBackend(const BackendRecord** record) {
     const char* video = std::getenv("ZN_VIDEO");
     if (video != nullptr && std::strcmp(video, "headless") == 0) return headless->makeWindow();
     const bool asked = video != nullptr && std::strcmp(video, "sdl2") == 0;
-    const bool display = DisplayAvailable();
-    if (asked || display) {
+    const bool named = DisplayNamed();
+    if (asked || named) {
+        // The SDL backend refuses a driver that shows nothing, such as those SDL falls back to
+        // when the display named cannot be reached.
         if (WindowBackend* sdl = sdl2->makeWindow()) {
             *record = sdl2;
             return sdl;
         }
-        if (asked) {
-            WriteTerminalLine("ZN_VIDEO=sdl2: SDL video cannot start; running headless");
-        } else {
-            WriteTerminalLine("SDL video cannot start on the display named by DISPLAY or "
-                              "WAYLAND_DISPLAY: running headless, no window is shown "
-                              "(ZN_VIDEO=headless asks for this)");
-        }
-        return headless->makeWindow();
     }
-    // Without this line a start on a terminal with no display (over ssh, say) shows nothing
-    // at all while the program runs on unseen.
-    WriteTerminalLine("No display (DISPLAY and WAYLAND_DISPLAY are unset): running headless, "
-                      "no window is shown. Set DISPLAY to show the window, or ZN_VIDEO=headless "
-                      "to run headless without this note");
+    if (asked) {
+        StopWithoutDisplay(named ? "ZN_VIDEO=sdl2, and SDL video cannot start on the display "
+                                   "named by DISPLAY or WAYLAND_DISPLAY"
+                                 : "ZN_VIDEO=sdl2, and DISPLAY and WAYLAND_DISPLAY are unset");
+    }
+    // Headless only where an input script drives the run: nothing else could ever reach it.
+    if (!IsSet("ZN_INPUT")) {
+        StopWithoutDisplay(named ? "SDL video cannot start on the display named by DISPLAY or "
+                                   "WAYLAND_DISPLAY"
+                                 : "DISPLAY and WAYLAND_DISPLAY are unset");
+    }
+    if (named) {
+        WriteTerminalLine("SDL video cannot start on the display named by DISPLAY or "
+                          "WAYLAND_DISPLAY: running headless on the ZN_INPUT script, no window "
+                          "is shown (ZN_VIDEO=headless asks for this)");
+    } else {
+        // Without this line a start on a terminal with no display (over ssh, say) shows
+        // nothing at all while the program runs on unseen.
+        WriteTerminalLine("No display (DISPLAY and WAYLAND_DISPLAY are unset): running headless "
+                          "on the ZN_INPUT script, no window is shown. Set DISPLAY to show the "
+                          "window, or ZN_VIDEO=headless to run headless without this note");
+    }
     return headless->makeWindow();
 }
 

@@ -5,7 +5,10 @@
 // The backend is chosen on first use among the records the program handed down
 // (backend_record.h), from ZN_VIDEO: "headless" selects the headless record's backend, "sdl2"
 // the SDL2 record's; unset (or anything else), SDL2 when a display is available (DISPLAY or
-// WAYLAND_DISPLAY, and SDL's video starts), else headless. The thread of that first use is the
+// WAYLAND_DISPLAY, and SDL's video starts on a driver that shows windows), else headless when
+// an input script (ZN_INPUT) drives the run. Where no display can be opened and ZN_VIDEO is
+// "sdl2", or no script drives the run, the program ends with exit code 2 and one line on
+// stderr saying how to run without a display. The thread of that first use is the
 // backend thread: a thread-bound backend (SDL2) is called on it only, and native changes made
 // on other threads wait for its next pump.
 #pragma once

@@ -16,6 +16,7 @@
 #include "platform/backend/sdl2/sdl2_keymap.h"
 #include "platform/backend/sdl2/sdl2_message_box.h"
 #include "platform/backend/sdl2/sdl2_text_input.h"
+#include "platform/backend/sdl2/sdl2_video_driver.h"
 #include "platform/core/text_encoding.h"
 #include "platform/display/display.h"
 #include "platform/window/window_backend.h"
@@ -45,6 +46,13 @@ public:
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 #endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        // Where no display can be reached SDL falls back to a driver that draws into memory
+        // only: that is no display, and the choice goes on without SDL (the destructor
+        // quits the video SDL started).
+        if (!VideoDriverShowsWindows(SDL_GetCurrentVideoDriver()) &&
+            !SdlVideoDriversThatShowNothingAccepted()) {
+            return false;
+        }
         SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
         SDL_StartTextInput();
         ReadDesktop();

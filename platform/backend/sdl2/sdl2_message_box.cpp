@@ -241,6 +241,7 @@ bool ShowDrawnMessageBox(const char* text, const char* title,
     const int escape = FirstWith(buttons, true);
     std::vector<uint32_t> pixels;
     bool dirty = true;
+    bool quit = false;
     int answer = -2;  // -2 while waiting
     while (answer == -2) {
         if (dirty) {
@@ -262,6 +263,12 @@ bool ShowDrawnMessageBox(const char* text, const char* title,
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 100) == 0) continue;
         switch (e.type) {
+            case SDL_QUIT:
+                // An interrupt or terminate signal (SDL turns them into SDL_QUIT): the box
+                // ends as when it is closed.
+                answer = escape >= 0 ? buttons[escape].id : -1;
+                quit = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.windowID != windowId) break;
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -309,6 +316,13 @@ bool ShowDrawnMessageBox(const char* text, const char* title,
     }
     SDL_FreeSurface(picture);
     SDL_DestroyWindow(window);
+    if (quit) {
+        // The signal is put back for the backend's own pump, which closes the program's
+        // windows on it as it does when no box is shown.
+        SDL_Event again{};
+        again.type = SDL_QUIT;
+        SDL_PushEvent(&again);
+    }
     *pressed = answer;
     return true;
 }

@@ -18,7 +18,9 @@ struct DrawnMessageBoxButton {
 
 // Shows the box and waits for a button. True with *pressed set to the button's id, or -1 when
 // the box was closed and no button answers Escape; false when the box could not be made (no
-// font, no window), for the caller to fall back to another box.
+// font, no window), for the caller to fall back to another box. An interrupt or terminate
+// signal (SDL_QUIT) ends the box as closing it does, and is put back in SDL's queue for the
+// program's own pump.
 bool ShowDrawnMessageBox(const char* text, const char* title,
                          const std::vector<DrawnMessageBoxButton>& buttons, int* pressed);
 

@@ -1,7 +1,8 @@
 // The window backends' records as a program hands them down: the window layer chooses one by
 // ZN_VIDEO, and the input and sound layers take the input backend, the audio output and the
 // null sink from the chosen record, whatever its backend calls itself. Nothing handed down ends
-// the program saying so.
+// the program saying so, and so does a display that cannot be opened where nothing else can
+// drive the run.
 #include "platform/window/backend_record.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,9 @@ constexpr plat::BackendRecords kStandIns = {.sdl2 = &kStandIn<0>, .headless = &k
 class BackendRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* video = std::getenv("ZN_VIDEO")) video_ = video;
+        for (Saved& v : saved_) {
+            if (const char* value = std::getenv(v.name)) v.value = value;
+        }
         plat::ResetTestControls();
         plat::ResetWindowTestControls();
         plat::ResetSoundTestControls();
@@ -81,10 +84,12 @@ protected:
     }
 
     void TearDown() override {
-        if (video_) {
-            setenv("ZN_VIDEO", video_->c_str(), 1);
-        } else {
-            unsetenv("ZN_VIDEO");
+        for (const Saved& v : saved_) {
+            if (v.value) {
+                setenv(v.name, v.value->c_str(), 1);
+            } else {
+                unsetenv(v.name);
+            }
         }
         plat::ResetWindowTestControls();
         plat::HandDownPlatformBackendsAfresh();
@@ -104,12 +109,25 @@ protected:
         return name;
     }
 
-    std::optional<std::string> video_;
+    // Sets a variable, or unsets it for an empty value.
+    static void Set(const char* name, const char* value) {
+        if (value[0] != '\0') {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    Saved saved_[4] = {{"ZN_VIDEO", {}}, {"ZN_INPUT", {}}, {"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}};
 };
 
 TEST_F(BackendRecordTest, InputAndSoundComeFromTheRecordZnVideoChooses) {
     struct Case {
-        const char* video;
+        const char* video;  // ZN_VIDEO, "" for unset
         bool displayStarts;
         int chosen;        // the record whose backend is in use
         int displayTried;  // times the display's window backend was asked for
@@ -117,14 +135,18 @@ TEST_F(BackendRecordTest, InputAndSoundComeFromTheRecordZnVideoChooses) {
     const Case cases[] = {
         {"headless", true, 1, 0},
         {"sdl2", true, 0, 1},
-        {"sdl2", false, 1, 1},  // SDL's video cannot start: headless, with everything of it
+        // A display named where SDL's video cannot start, with a script to drive the run:
+        // headless, with everything of it.
+        {"", false, 1, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.video) + (c.displayStarts ? "" : ", no display"));
+        SCOPED_TRACE(std::string("ZN_VIDEO=") + c.video + (c.displayStarts ? "" : ", no display"));
+        Set("ZN_VIDEO", c.video);
+        Set("DISPLAY", ":9999");
+        Set("ZN_INPUT", "input.txt");  // checked when the program starts, not here
         g_calls[0] = g_calls[1] = Calls{};
         g_displayStarts = c.displayStarts;
         plat::HandDownBackendsAfresh(kStandIns);
-        setenv("ZN_VIDEO", c.video, 1);
 
         EXPECT_STREQ(plat::WindowBackendName(), "headless");  // the stand-ins' windows
         EXPECT_EQ(&plat::ChosenBackendRecord(), c.chosen == 0 ? &kStandIn<0> : &kStandIn<1>);
@@ -174,6 +196,41 @@ TEST_F(BackendRecordTest, ASoundDeviceBeforeAnyBackendChoosesNone) {
     EXPECT_EQ(g_calls[1].nullSink, 1);
     EXPECT_EQ(g_calls[0].window + g_calls[1].window, 0);
     EXPECT_EQ(g_calls[0].audio + g_calls[1].audio, 0);
+}
+
+// No display can be opened (SDL's video does not start, or no display is named) and nothing
+// else can drive the run: the program ends with exit code 2 and one line saying how to run
+// without a display, rather than running on where no one sees it and nothing reaches it.
+TEST_F(BackendRecordTest, NoDisplayAndNothingToDriveTheRunEndsTheProgramSayingSo) {
+    struct Case {
+        const char* video;    // ZN_VIDEO, "" for unset
+        const char* display;  // DISPLAY, "" for unset
+        const char* input;    // ZN_INPUT, "" for unset
+    };
+    const Case cases[] = {
+        {"sdl2", ":9999", "input.txt"},
+        {"sdl2", "", "input.txt"},
+        {"sdl2", "", ""},
+        {"", ":9999", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("ZN_VIDEO=") + c.video + " DISPLAY=" + c.display +
+                     " ZN_INPUT=" + c.input);
+        g_displayStarts = false;
+        EXPECT_EXIT(
+            {
+                Set("ZN_VIDEO", c.video);
+                Set("DISPLAY", c.display);
+                Set("WAYLAND_DISPLAY", "");
+                Set("ZN_INPUT", c.input);
+                plat::HandDownBackendsAfresh(kStandIns);
+                plat::WindowBackendName();
+            },
+            ::testing::ExitedWithCode(2),
+            "^No display could be opened \\([^\n]*\\): to run without one, set "
+            "ZN_VIDEO=headless and give an input script in ZN_INPUT\n$");
+    }
 }
 
 TEST_F(BackendRecordTest, NothingHandedDownEndsTheProgramSayingSo) {
