@@ -26,3 +26,5 @@ void NoteNetWorkRecvStep(uint32_t bytesRead) {
     ++counters.recvSteps;
     counters.largestRecvStep = std::max(counters.largestRecvStep, bytesRead);
 }
+
+void NoteNetWorkSlotsSearched(uint32_t slots) { Counters().slotsSearched += slots; }

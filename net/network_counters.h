@@ -1,6 +1,7 @@
 // Counts of the network's receive work, kept for tests and benchmarks: how often the
-// connections' rings grew and how many bytes the growths copied, and how many bytes the
-// receive step moved from a socket in one run at most.
+// connections' rings grew and how many bytes the growths copied, how many bytes the
+// receive step moved from a socket in one run at most, and how much of the table the
+// socket notifications searched.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +15,7 @@ struct NetWorkCounters {
     uint64_t ringBytesCopied = 0;   // bytes those moves copied
     uint64_t recvSteps = 0;         // runs of the receive step that read from the socket
     uint32_t largestRecvStep = 0;   // most bytes one run of the receive step read
+    uint64_t slotsSearched = 0;     // table slots looked at to find a notified socket's connection
 };
 
 NetWorkCounters GetNetWorkCounters();
@@ -22,3 +24,4 @@ void ResetNetWorkCounters();
 // Noted by the network itself.
 void NoteNetWorkRingGrowth(uint32_t bytesCopied);
 void NoteNetWorkRecvStep(uint32_t bytesRead);
+void NoteNetWorkSlotsSearched(uint32_t slots);

@@ -10,11 +10,20 @@
 
 namespace {
 
+// recv calls one run of the receive step makes at most, beside its byte bound: a peer
+// sending tiny messages costs two calls for every few bytes, so a bound in bytes alone would
+// let one step take hundreds of thousands of messages while every other connection waits
+// for the pump. What is left in the socket brings the next FD_READ.
+constexpr int kNetWorkRecvStepCalls = 2048;
+
 // Reads the 4-byte length of the next message, keeping the bytes that have arrived when it
 // is not all there. 1 when a message was started, 0 when the length is not all there, -1
-// when the length is refused or no room.
-int StartMessage(SocketRecord* record) {
+// when the length is refused or no room. Each recv made is counted in *calls, and none is
+// made once *calls reaches kNetWorkRecvStepCalls.
+int StartMessage(SocketRecord* record, int* calls) {
     while (record->lengthWordBytes < 4) {
+        if (*calls >= kNetWorkRecvStepCalls) return 0;
+        ++*calls;
         const int got = plat::recv(record->socket, record->lengthWord + record->lengthWordBytes,
                                    4 - record->lengthWordBytes, 0);
         if (got <= 0) return 0;
@@ -47,16 +56,18 @@ int StartMessage(SocketRecord* record) {
 }
 
 // Reads what has arrived of the message in progress, up to `budget` bytes, into the ring's
-// free part (a part per block, and two when it wraps). The bytes read.
-uint32_t ReadMessageBytes(SocketRecord* record, uint32_t budget) {
+// free part (a part per block, and two when it wraps). The bytes read; the recv calls are
+// counted in *calls, as StartMessage does.
+uint32_t ReadMessageBytes(SocketRecord* record, uint32_t budget, int* calls) {
     NetWorkRing& ring = record->recvRing;
     uint32_t total = 0;
-    while (record->missing > 0 && total < budget) {
+    while (record->missing > 0 && total < budget && *calls < kNetWorkRecvStepCalls) {
         unsigned char* at = nullptr;
         const uint32_t room = NetWorkRingWritable(ring, &at);
         const uint32_t want =
             std::min({static_cast<uint32_t>(record->missing), room, budget - total});
         if (want == 0) break;
+        ++*calls;
         const int got = plat::recv(record->socket, at, static_cast<int>(want), 0);
         if (got <= 0) break;
         CommitNetWorkRing(static_cast<uint32_t>(got), &ring);
@@ -154,11 +165,12 @@ int RecvSocket(HandleValue handle) {
     state.recvGuard = 1;
     int result = 0;
     uint32_t moved = 0;
-    while (moved < kNetWorkRecvStepBytes) {
+    int calls = 0;
+    while (moved < kNetWorkRecvStepBytes && calls < kNetWorkRecvStepCalls) {
         if (!record->inMessage) {
             // Receiving pauses while the ring holds its limit; the peer waits for room.
             if (RecvPaused(record) || moved + 4 > kNetWorkRecvStepBytes) break;
-            const int started = StartMessage(record);
+            const int started = StartMessage(record, &calls);
             if (started < 0) {
                 result = -1;
                 break;
@@ -166,7 +178,7 @@ int RecvSocket(HandleValue handle) {
             if (started == 0) break;
             moved += 4;
         }
-        moved += ReadMessageBytes(record, kNetWorkRecvStepBytes - moved);
+        moved += ReadMessageBytes(record, kNetWorkRecvStepBytes - moved, &calls);
         if (record->missing > 0) break;
         record->completeBytes += record->messageLength;
         record->inMessage = 0;

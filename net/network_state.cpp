@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/handle_area_end.h"
 #include "base/tracked_memory.h"
+#include "net/network_counters.h"
 #include "net/network_internal.h"
 
 NetWorkState& GetNetWorkState() {
@@ -35,12 +36,36 @@ SocketRecord* CheckSocketHandle(HandleValue handle, const char* operation, const
     return record;
 }
 
+namespace {
+
+// The slot (plus one; 0: none) where each socket's connection was last found, by the
+// socket's low bits, so that a notification does not search the whole table for its
+// connection. Sockets are numbered in the order they are made, so the live ones rarely
+// share an entry; an entry is checked against the slot's record on every use.
+constexpr size_t kSocketSlotIndexSize = 2 * kMaxNetConnectionHandles;
+int16_t socketSlotIndex[kSocketSlotIndexSize];
+
+}  // namespace
+
 SocketRecord* FindSocketRecord(plat::Socket socket) {
     NetWorkState& state = GetNetWorkState();
+    int16_t& known = socketSlotIndex[socket % kSocketSlotIndexSize];
+    if (known > 0 && known <= state.areaEnd) {
+        SocketRecord* record = state.slots[known - 1];
+        if (record != nullptr && record->inUse && record->socket == socket) {
+            NoteNetWorkSlotsSearched(1);
+            return record;
+        }
+    }
     for (int32_t i = 0; i < state.areaEnd; ++i) {
         SocketRecord* record = state.slots[i];
-        if (record != nullptr && record->inUse && record->socket == socket) return record;
+        if (record != nullptr && record->inUse && record->socket == socket) {
+            known = static_cast<int16_t>(i + 1);
+            NoteNetWorkSlotsSearched(static_cast<uint32_t>(i + 1));
+            return record;
+        }
     }
+    NoteNetWorkSlotsSearched(static_cast<uint32_t>(state.areaEnd));
     return nullptr;
 }
 

@@ -97,8 +97,9 @@ Socket socket(int family, int type, int protocol) {
 int closesocket(Socket s) {
     net::SocketLayer& layer = net::GetSocketLayer();
     std::lock_guard<std::mutex> hold(layer.lock);
-    const net::SocketEntry* entry = net::FindEntryLocked(layer, s);
+    net::SocketEntry* entry = net::FindEntryLocked(layer, s);
     if (entry == nullptr) return -1;
+    net::UnwatchLocked(layer, *entry);
     ::close(entry->fd);
     layer.sockets.erase(s);
     return 0;
@@ -123,7 +124,10 @@ int listen(Socket s, int backlog) {
     if (::listen(fd, backlog) != 0) return net::FailFromErrno();
     net::SocketLayer& layer = net::GetSocketLayer();
     std::lock_guard<std::mutex> hold(layer.lock);
-    if (net::SocketEntry* entry = net::FindEntryLocked(layer, s)) entry->listening = true;
+    if (net::SocketEntry* entry = net::FindEntryLocked(layer, s)) {
+        entry->listening = true;
+        net::WatchLocked(layer, s, *entry);
+    }
     return 0;
 }
 
@@ -138,7 +142,10 @@ Socket accept(Socket s, SockAddrIn* address) {
         // An accept (even a failed one) lets the next waiting connection be reported.
         net::SocketLayer& layer = net::GetSocketLayer();
         std::lock_guard<std::mutex> hold(layer.lock);
-        if (net::SocketEntry* entry = net::FindEntryLocked(layer, s)) entry->acceptArmed = true;
+        if (net::SocketEntry* entry = net::FindEntryLocked(layer, s)) {
+            entry->acceptArmed = true;
+            net::WatchLocked(layer, s, *entry);
+        }
     }
     if (client < 0) {
         net::Fail(net::ErrnoToWsaError(error));
@@ -167,10 +174,12 @@ int connect(Socket s, const SockAddrIn* address) {
         entry->connected = true;
         // A registered socket still hears of the connection's end.
         entry->connecting = (entry->events & FD_CONNECT) != 0;
+        net::WatchLocked(layer, s, *entry);
         return 0;
     }
     if (error == EINPROGRESS) {
         entry->connecting = true;
+        net::WatchLocked(layer, s, *entry);
         return net::Fail(WSAEWOULDBLOCK);
     }
     return net::Fail(net::ErrnoToWsaError(error));

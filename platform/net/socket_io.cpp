@@ -32,7 +32,10 @@ int send(Socket s, const void* data, int length, int /*flags*/) {
     if (full) {
         net::SocketLayer& layer = net::GetSocketLayer();
         std::lock_guard<std::mutex> hold(layer.lock);
-        if (net::SocketEntry* entry = net::FindEntryLocked(layer, s)) entry->writeArmed = true;
+        if (net::SocketEntry* entry = net::FindEntryLocked(layer, s)) {
+            entry->writeArmed = true;
+            net::WatchLocked(layer, s, *entry);
+        }
     }
     if (sent >= 0) return static_cast<int>(sent);
     return net::Fail(net::ErrnoToWsaError(error));
@@ -52,6 +55,8 @@ int recv(Socket s, void* buffer, int length, int flags) {
         if (net::SocketEntry* entry = net::FindEntryLocked(layer, s)) {
             entry->readArmed = true;
             entry->peekedLast = native == MSG_PEEK;
+            entry->closeAwaitsRecv = false;
+            net::WatchLocked(layer, s, *entry);
         }
     }
     if (got >= 0) return static_cast<int>(got);

@@ -18,7 +18,9 @@
 //               in order is posted only once every byte the peer sent has been read, or
 //               once the last recv only peeked at the bytes left
 // Nothing runs in the background: PollSocketEvents, called from the message pump's thread,
-// looks at every registered socket without waiting and posts what is due.
+// posts what is due without waiting. It looks only at the sockets that have something to
+// say (each registered socket is watched for the notifications armed on it), so idle
+// sockets cost it nothing.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -40,6 +40,7 @@ int WSACleanup() {
     if (--layer.startCount == 0) {
         for (auto& [value, entry] : layer.sockets) ::close(entry.fd);
         layer.sockets.clear();
+        net::CloseReadinessSetLocked(layer);
     }
     return 0;
 }

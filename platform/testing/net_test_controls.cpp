@@ -11,4 +11,10 @@ void SetSocketBufferSizes(int sendBytes, int receiveBytes) {
     layer.receiveBufferBytes = receiveBytes > 0 ? receiveBytes : 0;
 }
 
+int SocketsLookedAtByLastPoll() {
+    net::SocketLayer& layer = net::GetSocketLayer();
+    std::lock_guard<std::mutex> hold(layer.lock);
+    return layer.lastPollLookedAt;
+}
+
 }  // namespace plat

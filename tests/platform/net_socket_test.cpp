@@ -348,6 +348,74 @@ TEST_F(NetSocketTest, FdCloseComesAfterThePeersLastBytesAreRead) {
     plat::closesocket(listener);
 }
 
+// A poll looks only at the sockets that have something to say: idle connections, armed for
+// reads and closes but with nothing coming, cost it nothing, however many there are.
+TEST_F(NetSocketTest, APollLooksOnlyAtTheSocketsWithSomethingToSay) {
+    constexpr int kConnections = 64;
+    uint16_t port = 0;
+    const plat::Socket listener = Listen(&port);
+    const plat::SockAddrIn address = Loopback(port);
+    std::vector<plat::Socket> clients;
+    std::vector<plat::Socket> servers;
+    for (int i = 0; i < kConnections; ++i) {
+        clients.push_back(plat::socket(plat::AF_INET_WS, plat::SOCK_STREAM_WS, 0));
+        ASSERT_EQ(plat::connect(clients.back(), &address), 0);
+        servers.push_back(plat::accept(listener, nullptr));
+        ASSERT_NE(servers.back(), plat::INVALID_SOCKET);
+        ASSERT_EQ(plat::WSAAsyncSelect(servers.back(), window_, kNotify,
+                                       plat::FD_READ | plat::FD_WRITE | plat::FD_CLOSE),
+                  0);
+    }
+    // Each says once that it can send.
+    std::vector<Notice> seen;
+    plat::PollSocketEvents();
+    Drain(&seen);
+    EXPECT_EQ(Count(seen, plat::FD_WRITE), kConnections);
+    EXPECT_EQ(plat::SocketsLookedAtByLastPoll(), kConnections);
+
+    // Then all are idle.
+    seen.clear();
+    EXPECT_EQ(plat::PollSocketEvents(), 0);
+    EXPECT_EQ(plat::SocketsLookedAtByLastPoll(), 0);
+
+    // One gets a byte: that one is looked at, once, until a recv re-arms it.
+    ASSERT_EQ(plat::send(clients[17], "q", 1, 0), 1);
+    for (int pass = 0; pass < 1000 && seen.empty(); ++pass) {
+        plat::PollSocketEvents();
+        Drain(&seen);
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].socket, servers[17]);
+    EXPECT_EQ(seen[0].event, plat::FD_READ);
+    EXPECT_EQ(plat::SocketsLookedAtByLastPoll(), 1);
+    EXPECT_EQ(plat::PollSocketEvents(), 0);
+    EXPECT_EQ(plat::SocketsLookedAtByLastPoll(), 0);
+    char byte = 0;
+    ASSERT_EQ(plat::recv(servers[17], &byte, 1, 0), 1);
+    EXPECT_EQ(plat::PollSocketEvents(), 0);
+    EXPECT_EQ(plat::SocketsLookedAtByLastPoll(), 0);
+
+    // One peer closes: that one is looked at and says so, and is quiet after.
+    plat::closesocket(clients[40]);
+    seen.clear();
+    for (int pass = 0; pass < 1000 && seen.empty(); ++pass) {
+        plat::PollSocketEvents();
+        Drain(&seen);
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].socket, servers[40]);
+    EXPECT_EQ(seen[0].event, plat::FD_CLOSE);
+    EXPECT_EQ(plat::SocketsLookedAtByLastPoll(), 1);
+    EXPECT_EQ(plat::PollSocketEvents(), 0);
+    EXPECT_EQ(plat::SocketsLookedAtByLastPoll(), 0);
+
+    for (plat::Socket s : servers) plat::closesocket(s);
+    for (int i = 0; i < kConnections; ++i) {
+        if (i != 40) plat::closesocket(clients[i]);
+    }
+    plat::closesocket(listener);
+}
+
 TEST_F(NetSocketTest, AFailedConnectReportsItsError) {
     uint16_t port = 0;
     plat::closesocket(Listen(&port));
