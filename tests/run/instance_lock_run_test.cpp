@@ -78,6 +78,16 @@ TEST_F(InstanceLockRunTest, ASecondInstanceIsRefusedWhenTheRuntimeFolderIsMissin
     // The first instance plays on until it is stopped.
     const int first = runner_.Start(firstDir, "2000000000 close\n", Environment(missing));
     ASSERT_GT(first, 0);
+    // Ended however the test ends.
+    struct Stop {
+        GameRunner& runner;
+        int processId;
+        const fs::path& dir;
+        ~Stop() {
+            ::kill(processId, SIGKILL);
+            runner.Finish(processId, dir);
+        }
+    } stop{runner_, first, firstDir};
     // Looks until the first holds its lock, or has ended (a bound against a hang only).
     bool held = false;
     for (int look = 0; look < kTimeLimitSeconds * 100; ++look) {
@@ -89,8 +99,6 @@ TEST_F(InstanceLockRunTest, ASecondInstanceIsRefusedWhenTheRuntimeFolderIsMissin
     ::kill(first, SIGSTOP);
 
     const GameRunResult second = runner_.Run(secondDir, kTitleScript, Environment(missing));
-    ::kill(first, SIGKILL);
-    runner_.Finish(first, firstDir);
 
     EXPECT_FALSE(second.timedOut);
     EXPECT_EQ(second.exitCode, 0);
