@@ -2,13 +2,13 @@
 // instance of the program would.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/window/instance_lock.h"
 #include "platform/window/instance_lock_path.h"
@@ -30,15 +30,16 @@ void CloseInheritedDescriptors(int keepA, int keepB) {
     }
 }
 
-bool ChildTakesLock(const char* path) {
-    const int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+// Takes the lock where this process would, as a second instance started now would.
+bool ChildTakesLock(const std::vector<InstanceLockPlace>& places) {
+    int fd = -1;
+    return TryInstanceLockPlaces(places, &fd) == InstanceLockTry::Taken;
 }
 
 }  // namespace
 
 int StartInstanceLockHolder(const char* className) {
-    const std::string path = InstanceLockPath(className);
+    const std::vector<InstanceLockPlace> places = InstanceLockPlaces(className);
     int ready[2];
     int keepAlive[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) return -1;
@@ -50,7 +51,7 @@ int StartInstanceLockHolder(const char* className) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         CloseInheritedDescriptors(ready[1], keepAlive[0]);
-        const char answer = ChildTakesLock(path.c_str()) ? 'y' : 'n';
+        const char answer = ChildTakesLock(places) ? 'y' : 'n';
         (void)!::write(ready[1], &answer, 1);
         char c;
         // Holds the lock until the parent closes its end of the pipe (or dies).
@@ -104,11 +105,11 @@ void StopAllInstanceLockHolders() {
 }
 
 bool ProbeInstanceLockFromChild(const char* className) {
-    const std::string path = InstanceLockPath(className);
+    const std::vector<InstanceLockPlace> places = InstanceLockPlaces(className);
     const pid_t pid = ::fork();
     if (pid == 0) {
         CloseInheritedDescriptors(-1, -1);
-        ::_exit(ChildTakesLock(path.c_str()) ? 0 : 1);
+        ::_exit(ChildTakesLock(places) ? 0 : 1);
     }
     if (pid < 0) return false;
     int status = 0;

@@ -2,15 +2,15 @@
 #include "platform/window/instance_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "platform/core/terminal_line.h"
 #include "platform/window/instance_lock_path.h"
 #include "platform/window/window.h"
 
@@ -26,8 +26,8 @@ struct LockEntry {
 struct LockTable {
     std::mutex mutex;
     std::map<std::string, LockEntry> entries;
-    std::string directoryOverride;
     std::map<std::string, int> secondDescriptions;  // TakeSecondInstanceLock
+    std::set<std::string> told;  // class names whose missing lock has been reported
 };
 
 LockTable& Locks() {
@@ -35,94 +35,68 @@ LockTable& Locks() {
     return *table;
 }
 
-std::string DirectoryLocked(const LockTable& table) {
-    if (!table.directoryOverride.empty()) return table.directoryOverride;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] != '\0') return runtime;
-    return "/tmp";
-}
-
-enum class TryResult { Taken, HeldElsewhere, Unavailable };
-
-// Opens a new open file description of the lock file and tries to lock it.
-TryResult TryLock(const std::string& path, int* fdOut) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return TryResult::Unavailable;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        *fdOut = fd;
-        return TryResult::Taken;
+// Says once per class name that no lock could be had, so a second instance goes unseen.
+void SayNoLock(LockTable& table, const char* className) {
+    {
+        std::lock_guard<std::mutex> hold(table.mutex);
+        if (!table.told.insert(className).second) return;
     }
-    const int error = errno;
-    ::close(fd);
-    return error == EWOULDBLOCK ? TryResult::HeldElsewhere : TryResult::Unavailable;
+    const std::string line = "No single-instance lock can be made in XDG_RUNTIME_DIR or in zn-" +
+                             std::to_string(static_cast<unsigned long>(::geteuid())) +
+                             " of TMPDIR (or /tmp): a second instance of this program cannot "
+                             "be detected";
+    WriteTerminalLine(line.c_str());
 }
 
 }  // namespace
 
-std::string InstanceLockPath(const char* className) {
-    LockTable& table = Locks();
-    std::string directory;
-    {
-        std::lock_guard<std::mutex> hold(table.mutex);
-        directory = DirectoryLocked(table);
-    }
-    return directory + "/" + InstanceLockFileName(className);
-}
-
-std::string InstanceLockFileName(const char* className) {
-    static const char kHex[] = "0123456789abcdef";
-    const std::string name = className != nullptr ? className : "";
-    // Long names keep their first 100 bytes in hex and a hash of the whole, so the file name
-    // stays within the file system's limit.
-    const size_t shown = name.size() <= 100 ? name.size() : 100;
-    std::string out = "zn-window-";
-    for (size_t i = 0; i < shown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 15]);
-    }
-    if (name.size() > shown) {
-        uint64_t hash = 1469598103934665603ull;
-        for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
-        out.push_back('-');
-        for (int shift = 60; shift >= 0; shift -= 4) out.push_back(kHex[(hash >> shift) & 15]);
-    }
-    out += ".lock";
-    return out;
-}
-
 bool FindRunningWindow(const char* className) {
     if (className == nullptr) return false;
     if (HasWindowOfClass(className)) return true;
-    const std::string path = InstanceLockPath(className);
+    const std::vector<InstanceLockPlace> places = InstanceLockPlaces(className);
     LockTable& table = Locks();
-    std::lock_guard<std::mutex> hold(table.mutex);
-    LockEntry& entry = table.entries[className];
-    if (entry.fd >= 0) return false;  // this process holds it: no other can
-    int fd = -1;
-    switch (TryLock(path, &fd)) {
-        case TryResult::Taken:
-            entry.fd = fd;
-            return false;
-        case TryResult::HeldElsewhere:
-            return true;
-        case TryResult::Unavailable:
-            return false;  // no lock file can be made: nothing tells of another instance
+    {
+        std::lock_guard<std::mutex> hold(table.mutex);
+        LockEntry& entry = table.entries[className];
+        if (entry.fd >= 0) return false;  // this process holds it: no other can
+        int fd = -1;
+        switch (TryInstanceLockPlaces(places, &fd)) {
+            case InstanceLockTry::Taken:
+                entry.fd = fd;
+                return false;
+            case InstanceLockTry::HeldElsewhere:
+                return true;
+            case InstanceLockTry::Unavailable:
+                break;
+        }
     }
+    // Nothing can tell of another instance: the program goes on, and the person is told.
+    SayNoLock(table, className);
     return false;
 }
 
 void AcquireInstanceLockForWindow(const char* className) {
     if (className == nullptr) return;
-    const std::string path = InstanceLockPath(className);
+    const std::vector<InstanceLockPlace> places = InstanceLockPlaces(className);
     LockTable& table = Locks();
-    std::lock_guard<std::mutex> hold(table.mutex);
-    LockEntry& entry = table.entries[className];
-    ++entry.windows;
-    if (entry.fd < 0) {
+    {
+        std::lock_guard<std::mutex> hold(table.mutex);
+        LockEntry& entry = table.entries[className];
+        ++entry.windows;
+        if (entry.fd >= 0) return;
         int fd = -1;
-        if (TryLock(path, &fd) == TryResult::Taken) entry.fd = fd;
+        switch (TryInstanceLockPlaces(places, &fd)) {
+            case InstanceLockTry::Taken:
+                entry.fd = fd;
+                return;
+            case InstanceLockTry::HeldElsewhere:  // a second instance that is allowed
+                return;
+            case InstanceLockTry::Unavailable:
+                break;
+        }
     }
+    // Other instances cannot see this one.
+    SayNoLock(table, className);
 }
 
 void ReleaseInstanceLockForWindow(const char* className) {
@@ -148,25 +122,20 @@ void ResetInstanceLocks() {
     table.entries.clear();
     for (auto& second : table.secondDescriptions) ::close(second.second);
     table.secondDescriptions.clear();
-    table.directoryOverride.clear();
+    table.told.clear();
+    SetInstanceLockDirectory(nullptr);
 }
 
 // ---- test controls ----
 
-void SetInstanceLockDirectory(const char* directory) {
-    LockTable& table = Locks();
-    std::lock_guard<std::mutex> hold(table.mutex);
-    table.directoryOverride = directory != nullptr ? directory : "";
-}
-
 bool TakeSecondInstanceLock(const char* className) {
     if (className == nullptr) return false;
-    const std::string path = InstanceLockPath(className);
+    const std::vector<InstanceLockPlace> places = InstanceLockPlaces(className);
     LockTable& table = Locks();
     std::lock_guard<std::mutex> hold(table.mutex);
     if (table.secondDescriptions.count(className) != 0) return false;
     int fd = -1;
-    if (TryLock(path, &fd) != TryResult::Taken) return false;
+    if (TryInstanceLockPlaces(places, &fd) != InstanceLockTry::Taken) return false;
     table.secondDescriptions[className] = fd;
     return true;
 }

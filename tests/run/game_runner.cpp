@@ -52,6 +52,11 @@ fs::path GameRunner::NewDir(const std::vector<std::string>& leftOut) {
 
 GameRunResult GameRunner::Run(const fs::path& dir, const std::string& script,
                               const std::vector<std::string>& extraEnv) {
+    return Finish(Start(dir, script, extraEnv), dir);
+}
+
+int GameRunner::Start(const fs::path& dir, const std::string& script,
+                      const std::vector<std::string>& extraEnv) {
     const fs::path scriptPath = dir / "input.txt";
     std::ofstream(scriptPath) << script;
     const fs::path errPath = dir / "stderr.txt";
@@ -113,9 +118,14 @@ GameRunResult GameRunner::Run(const fs::path& dir, const std::string& script,
         execve(program.c_str(), argv, envp.data());
         _exit(127);
     }
+    return pid < 0 ? -1 : pid;
+}
+
+GameRunResult GameRunner::Finish(int processId, const fs::path& dir) {
+    const pid_t pid = processId;
     GameRunResult result;
     int status = 0;
-    if (pid < 0) return result;
+    if (pid <= 0) return result;
     if (timeLimitSeconds_ > 0) {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds_);
@@ -136,6 +146,6 @@ GameRunResult GameRunner::Run(const fs::path& dir, const std::string& script,
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     if (fs::exists(dir / "Log.txt")) result.log = ReadFile(dir / "Log.txt");
-    if (streams_ == Streams::Captured) result.stderrText = ReadFile(errPath);
+    if (streams_ == Streams::Captured) result.stderrText = ReadFile(dir / "stderr.txt");
     return result;
 }

@@ -34,6 +34,12 @@ public:
     // replace them.
     GameRunResult Run(const std::filesystem::path& dir, const std::string& script,
                       const std::vector<std::string>& extraEnv = {});
+    // Run in two halves, for runs side by side: Start begins the run as Run does and gives
+    // the process id (-1 when it could not start); Finish waits for it (under the time limit)
+    // and gives its result.
+    int Start(const std::filesystem::path& dir, const std::string& script,
+              const std::vector<std::string>& extraEnv = {});
+    GameRunResult Finish(int processId, const std::filesystem::path& dir);
 
     static std::string ReadFile(const std::filesystem::path& path);
 
