@@ -67,6 +67,11 @@ int GameRunner::Start(const fs::path& dir, const std::string& script,
                                     // the single-instance lock of this run alone, so that
                                     // runs side by side do not refuse each other
                                     std::string("XDG_RUNTIME_DIR=") + dir.string()};
+    // A sanitized build's game runs under the settings the tests were given (the leak check's
+    // suppressions of system libraries among them).
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    }
     for (const std::string& extra : extraEnv) {
         const std::string name = extra.substr(0, extra.find('=') + 1);
         const auto same = std::find_if(env.begin(), env.end(), [&](const std::string& v) {
