@@ -255,14 +255,17 @@ int SetGraphSourceName(HandleValue handle, const char* name) {
     GraphRecord* graph = GetGraphRecord(handle);
     if (graph == nullptr) return -1;
 
-    int truncated = 0;
-    // The file-access table reports directories of up to 260 bytes.
+    // The file-access table reports directories of up to 260 bytes. A directory it cannot
+    // report, or one too long for the record, is kept empty as one with no name is: the graph
+    // is then read again in the folder current at the reload, never in a cut name.
     char directory[260] = {};
     if (FileAccessGetDir(directory) == 0) directory[0] = '\0';
     directory[sizeof directory - 1] = '\0';
-    truncated |= CopyNameTruncating(graph->directory, sizeof graph->directory, directory);
-    truncated |= CopyNameTruncating(graph->fileName, sizeof graph->fileName,
-                                    name != nullptr ? name : "");
+    if (CopyNameTruncating(graph->directory, sizeof graph->directory, directory) != 0) {
+        graph->directory[0] = '\0';
+    }
+    const int truncated = CopyNameTruncating(graph->fileName, sizeof graph->fileName,
+                                             name != nullptr ? name : "");
     graph->sourceNameTruncated = truncated;
     if (truncated) {
         LogFormat("ファイル名が長すぎるためグラフィック %s は再読み込みできません",

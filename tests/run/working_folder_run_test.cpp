@@ -33,6 +33,7 @@ struct FolderCase {
     std::string name;      // the game's folder, below the run's own folder
     std::string replaced;  // its name with '?' replacements ("" none: "other"), a sibling that
                            // must stay as it is
+    size_t absoluteLength = 0;  // when not 0, name is padded to make the whole path this long
 };
 
 void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.what; }
@@ -61,7 +62,13 @@ protected:
 TEST_P(WorkingFolderRunTest, TheGameWorksInItsOwnFolderAndNeverInTheOther) {
     const FolderCase& c = GetParam();
     const fs::path run = runner_.NewDir();
-    const fs::path own = run / c.name;
+    fs::path own = run / c.name;
+    if (c.absoluteLength != 0) {
+        const size_t now = own.string().size();
+        ASSERT_LT(now + 2, c.absoluteLength);
+        own = run / (c.name + "/" + std::string(c.absoluteLength - now - 1, 'p'));
+        ASSERT_EQ(own.string().size(), c.absoluteLength);
+    }
     const fs::path other = own.parent_path() / (c.replaced.empty() ? "other" : c.replaced);
     fs::create_directories(own);
     if (c.packed) {
@@ -83,6 +90,8 @@ TEST_P(WorkingFolderRunTest, TheGameWorksInItsOwnFolderAndNeverInTheOther) {
     EXPECT_FALSE(result.log.empty()) << "no Log.txt in the game's folder";
     EXPECT_TRUE(fs::is_regular_file(own / "save.dat"));
     EXPECT_TRUE(fs::is_regular_file(own / "title.png"));
+    // Graphs loaded there are read again after a display change, with nothing cut.
+    EXPECT_EQ(result.log.find("再読み込みできません"), std::string::npos);
 
     EXPECT_EQ(Entries(other), (std::set<std::string>{"res.ZNA", "note.txt"}));
     EXPECT_EQ(GameRunner::ReadFile(other / "note.txt"), "keep");
@@ -94,6 +103,8 @@ std::vector<FolderCase> Cases() {
         {"emoji", false, Utf8(u8"game🎮"), "game????"},
         {"not_utf8", false, "bad\xff\xfename", "bad??name"},
         {"path_of_300_bytes", false, Nested(300, "start"), ""},
+        // Longer than a graph's record of its folder holds, short enough to be reported.
+        {"path_of_258_bytes", false, Nested(100, "start"), "", 258},
         {"path_of_3000_bytes", false, Nested(3000, Utf8(u8"café")), "caf??"},
         // The archive beside the game's files is read from its own folder.
         {"accented_packed", true, Utf8(u8"café"), "caf??"},

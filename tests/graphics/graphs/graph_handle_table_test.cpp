@@ -312,6 +312,8 @@ int LongDirectory(char* buffer) {
     return 258;
 }
 
+// A file name too long for the record is cut and marks the graph not reloadable; a directory too
+// long for it is kept empty (read again in the folder current at the reload), with no mark.
 TEST_F(GraphHandleTableTest, LongSourceNamesAreCutAndMarkTheGraphNotReloadable) {
     const HandleValue h = NewGraph();
     GraphRecord* graph = GetGraphRecord(h);
@@ -339,16 +341,17 @@ TEST_F(GraphHandleTableTest, LongSourceNamesAreCutAndMarkTheGraphNotReloadable) 
     EXPECT_STREQ(graph->fileName, "");
     EXPECT_EQ(IsGraphReloadable(graph), 0);
 
-    // A directory too long for the record cuts it too.
+    // A directory too long for the record is not cut but left empty.
     FileAccessTable files = GetFileAccessTable();
     files.getDir = LongDirectory;
     SetFileAccessTable(&files);
     const int result = SetGraphSourceName(h, "a.png");
     SetFileAccessTable(nullptr);
     ASSERT_EQ(result, 0);
-    EXPECT_EQ(std::strlen(graph->directory), 255u);
-    EXPECT_EQ(IsGraphReloadable(graph), 0);
-    // A graph derived from it inherits the mark.
+    EXPECT_EQ(std::strlen(graph->directory), 0u);
+    EXPECT_EQ(IsGraphReloadable(graph), 1);
+    // A graph derived from it inherits the name that was cut.
+    ASSERT_EQ(SetGraphSourceName(h, tooLong.c_str()), 0);
     UseStubSurfaces();
     EXPECT_EQ(IsGraphReloadable(GetGraphRecord(DeriveGraph(0, 0, 1, 1, h))), 0);
 }
