@@ -102,6 +102,7 @@ int GameRunner::Start(const fs::path& dir, const std::string& script,
                 break;
             }
             case Streams::Closed:
+                close(0);
                 close(1);
                 close(2);
                 break;

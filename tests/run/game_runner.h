@@ -49,8 +49,8 @@ public:
     void SetTimeLimit(int seconds) { timeLimitSeconds_ = seconds; }
 
     // The standard streams the runs from now on start with. Captured, the default: stdin and
-    // stdout those of the test, stderr a file whose text the result holds. Closed: stdout and
-    // stderr closed, as some launchers start a program. ReaderGone: stdout and stderr one
+    // stdout those of the test, stderr a file whose text the result holds. Closed: stdin,
+    // stdout and stderr closed, as some launchers start a program. ReaderGone: stdout and stderr one
     // pipe whose reading end is closed before the program starts, as when its reader has gone.
     enum class Streams { Captured, Closed, ReaderGone };
     void SetStreams(Streams streams) { streams_ = streams; }
