@@ -38,7 +38,7 @@ int ReopenAllMovies();
 // The file at path (through the file-access layer, archives included) copied whole into a
 // new unnamed temporary file, returned open (the caller closes it, and the copy goes with
 // it); null when it cannot be copied whole (a read or write that comes up short fails it).
-plat::UnnamedTempFile* CopyMovieToTempFile(const char* path);
+plat::File* CopyMovieToTempFile(const char* path);
 // Moves size bytes from read to write in chunks of at most 1 MB. False when a read or a
 // write moves fewer bytes than asked.
 using MovieChunkRead = int64_t (*)(void* buffer, size_t size, void* context);

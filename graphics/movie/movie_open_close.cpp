@@ -21,7 +21,7 @@ HandleValue OpenMovieToGraph(const char* path, int32_t* width, int32_t* height, 
     movie->halfWidth = table.halfWidthSwitch;
     movie->isTempFile = 0;
     if (BuildMovieStreams(movie, path, width, height, mode) != 0) {
-        plat::CloseUnnamedTempFile(movie->tempCopy);
+        plat::CloseFile(movie->tempCopy);
         TrackedFree(movie);
         table.slots[slot] = nullptr;
         LogFormat("ムービーファイルオープン処理時にエラーが発生しました");
@@ -37,7 +37,7 @@ void FreeMovie(HandleValue movieHandle) {
     MovieRecord* movie = GetMovieRecord(movieHandle);
     if (movie == nullptr) return;
     ReleaseMovieStreams(movie);
-    plat::CloseUnnamedTempFile(movie->tempCopy);
+    plat::CloseFile(movie->tempCopy);
     movie->tempCopy = nullptr;
     MovieTable& table = GetMovieTable();
     table.slots[GetHandleSlot(movieHandle)] = nullptr;

@@ -8,7 +8,6 @@
 #include "base/handle_value.h"
 #include "softrender/records/color_format.h"
 #include "platform/core/file.h"
-#include "platform/core/unnamed_temp_file.h"
 #include "platform/media/media.h"
 
 namespace plat {
@@ -49,7 +48,7 @@ struct MovieRecord {
     int64_t savedTime;      // stream time saved when the device objects were released
     int32_t isTempFile;     // fileName opens tempCopy, closed with the movie
     char fileName[plat::kMaxPath];
-    plat::UnnamedTempFile* tempCopy;  // the copy of a movie that is no plain disk file
+    plat::File* tempCopy;   // the unnamed copy of a movie that is no plain disk file
     plat::Event* event;     // manual-reset: an asynchronous update completed
     int32_t updatePending;
     PaletteColorFormat frameFormat;  // the sample surface's format

@@ -13,7 +13,6 @@
 #include "platform/core/clock.h"
 #include "platform/core/file.h"
 #include "platform/core/thread.h"
-#include "platform/core/unnamed_temp_file.h"
 
 namespace {
 
@@ -61,11 +60,11 @@ int OpenMovieFile(MovieRecord* movie, const char* path) {
         return 0;
     }
     if (movie->isTempFile || IsPlainDiskFile(path)) return -1;
-    plat::UnnamedTempFile* copy = CopyMovieToTempFile(path);
+    plat::File* copy = CopyMovieToTempFile(path);
     char copyPath[plat::kMaxPath] = {};
-    if (copy == nullptr || !plat::UnnamedTempFilePath(copy, copyPath, sizeof copyPath) ||
+    if (copy == nullptr || !plat::OpenFilePath(copy, copyPath, sizeof copyPath) ||
         !plat::MSSucceeded(movie->multiStream->OpenFile(copyPath))) {
-        plat::CloseUnnamedTempFile(copy);
+        plat::CloseFile(copy);
         return -1;
     }
     std::snprintf(movie->fileName, sizeof(movie->fileName), "%s", copyPath);

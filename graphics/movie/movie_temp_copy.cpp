@@ -7,7 +7,7 @@
 #include "base/log.h"
 #include "base/tracked_memory.h"
 #include "graphics/movie/movie.h"
-#include "platform/core/unnamed_temp_file.h"
+#include "platform/core/file.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ int64_t ReadThroughFileAccess(void* buffer, size_t size, void* context) {
     return static_cast<int64_t>(FileAccessRead(buffer, 1, size, file));
 }
 
-int64_t WriteToUnnamedFile(const void* data, size_t size, void* context) {
-    return plat::WriteUnnamedTempFile(static_cast<plat::UnnamedTempFile*>(context), data, size);
+int64_t WriteToPlatformFile(const void* data, size_t size, void* context) {
+    return plat::WriteFile(static_cast<plat::File*>(context), data, size);
 }
 
 // The size of an open file of the file-access layer, its position back at the start; -1
@@ -51,23 +51,23 @@ bool CopyMovieInChunks(int64_t size, MovieChunkRead read, void* readContext,
     return whole;
 }
 
-plat::UnnamedTempFile* CopyMovieToTempFile(const char* path) {
+plat::File* CopyMovieToTempFile(const char* path) {
     uintptr_t source = FileAccessOpen(path, 0, 0, 0);
     if (source == 0) return nullptr;
     const int64_t size = FileAccessSize(source);
     // The copy has no name from the start: whatever ends the program, nothing is left.
-    plat::UnnamedTempFile* copy = size >= 0 ? plat::CreateUnnamedTempFile() : nullptr;
+    plat::File* copy = size >= 0 ? plat::CreateUnnamedTempFile() : nullptr;
     if (copy == nullptr) {
         FileAccessClose(source);
         return nullptr;
     }
     const bool whole = CopyMovieInChunks(size, ReadThroughFileAccess, &source,
-                                         WriteToUnnamedFile, copy);
+                                         WriteToPlatformFile, copy);
     FileAccessClose(source);
     if (!whole) {
         // A copy cut short would play as a shorter (or broken) movie: it is not used.
         LogFormat("ムービーファイル %s の一時ファイルへのコピーに失敗しました", path);
-        plat::CloseUnnamedTempFile(copy);
+        plat::CloseFile(copy);
         return nullptr;
     }
     return copy;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -171,10 +172,35 @@ bool SetCurrentDir(const char* path) {
     return MapPathExact(path, &native) && ::chdir(native.c_str()) == 0;
 }
 
+namespace {
+
+// The system's temporary folder: $TMPDIR, else /tmp.
+std::string TempFolder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
+// A descriptor on a new file of the folder that never had a name there, where the file
+// system can make one; otherwise a new named file whose name goes at once.
+int OpenUnnamed(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+    std::string pattern = folder + "/zn-XXXXXX";
+    const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (named < 0) return -1;
+    if (::unlink(pattern.c_str()) != 0) {
+        ::close(named);
+        return -1;
+    }
+    return named;
+}
+
+}  // namespace
+
 File* CreateTempFile(char* pathOut, size_t size) {
     if (ConsumeFault(FaultKind::FileOpen)) return nullptr;
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir != nullptr && *dir != 0 ? dir : "/tmp") + "/zn-XXXXXX";
+    std::string pattern = TempFolder() + "/zn-XXXXXX";
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) return nullptr;
     std::string sjis;
@@ -193,6 +219,22 @@ File* CreateTempFile(char* pathOut, size_t size) {
         ::unlink(pattern.c_str());
     }
     return f;
+}
+
+File* CreateUnnamedTempFile() {
+    if (ConsumeFault(FaultKind::FileOpen)) return nullptr;
+    const int fd = OpenUnnamed(TempFolder());
+    if (fd < 0) return nullptr;
+    File* file = new (std::nothrow) File{fd};
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+bool OpenFilePath(const File* file, char* out, size_t size) {
+    if (file == nullptr || out == nullptr) return false;
+    // The process's own link to the open file: opening it opens the file itself.
+    const int length = std::snprintf(out, size, "/proc/self/fd/%d", file->fd);
+    return length > 0 && static_cast<size_t>(length) < size;
 }
 
 }  // namespace plat

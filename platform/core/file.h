@@ -51,6 +51,14 @@ bool SetCurrentDir(const char* path);
 // Shift-JIS path goes to pathOut (size bytes). Null on failure, also when the temporary
 // folder's name has no exact Shift-JIS spelling.
 File* CreateTempFile(char* pathOut, size_t size);
+// A new, empty file with no name, open for reading and writing: made in the temporary folder
+// without a name in it, so that it goes with its last open handle whatever ends the program, a
+// kill included. Null on failure.
+File* CreateUnnamedTempFile();
+// The Shift-JIS path that opens the open file itself while it stays open (for a reader that
+// takes only names, such as an unnamed file's), into a buffer of size bytes; false when it
+// does not fit.
+bool OpenFilePath(const File* file, char* out, size_t size);
 
 // The file-system path for a library path: backslashes mapped to '/', Shift-JIS to UTF-8.
 // Bytes that cannot be converted become '?': for showing a name, not for reaching a file.

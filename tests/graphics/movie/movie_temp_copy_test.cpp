@@ -12,7 +12,6 @@
 #include "base/tracked_memory.h"
 #include "graphics/movie/movie.h"
 #include "platform/core/file.h"
-#include "platform/core/unnamed_temp_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -84,17 +83,17 @@ TEST(MovieTempCopy, AFileIsCopiedWholeIntoATemporaryFileWithNoName) {
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 13);
     std::ofstream(dir.path() / "movie.bin", std::ios::binary) << content;
 
-    plat::UnnamedTempFile* copy = CopyMovieToTempFile("movie.bin");
+    plat::File* copy = CopyMovieToTempFile("movie.bin");
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "tmp"));
     char path[plat::kMaxPath] = {};
-    ASSERT_TRUE(plat::UnnamedTempFilePath(copy, path, sizeof path));
+    ASSERT_TRUE(plat::OpenFilePath(copy, path, sizeof path));
     // The file lies in the temporary folder, with no name of its own there.
     EXPECT_EQ(std::filesystem::read_symlink(plat::MapPath(path)).parent_path(), dir.path() / "tmp");
     std::ifstream in(plat::MapPath(path), std::ios::binary);
     const std::string copied((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(copied, content);
-    plat::CloseUnnamedTempFile(copy);
+    plat::CloseFile(copy);
 
     EXPECT_EQ(CopyMovieToTempFile("missing.bin"), nullptr);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "tmp"));

@@ -1,7 +1,5 @@
 // Temporary files with no name: made in $TMPDIR without a name there, read again through
 // their own path while open, gone once closed.
-#include "platform/core/unnamed_temp_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -27,16 +25,16 @@ protected:
 };
 
 TEST_F(UnnamedTempFileTest, WrittenBytesAreReadThroughItsPathAndGoWithIt) {
-    plat::UnnamedTempFile* file = plat::CreateUnnamedTempFile();
+    plat::File* file = plat::CreateUnnamedTempFile();
     ASSERT_NE(file, nullptr);
     const std::string bytes = "first part, second part";
-    EXPECT_EQ(plat::WriteUnnamedTempFile(file, bytes.data(), 11), 11);
-    EXPECT_EQ(plat::WriteUnnamedTempFile(file, bytes.data() + 11, bytes.size() - 11),
+    EXPECT_EQ(plat::WriteFile(file, bytes.data(), 11), 11);
+    EXPECT_EQ(plat::WriteFile(file, bytes.data() + 11, bytes.size() - 11),
               static_cast<int64_t>(bytes.size() - 11));
     EXPECT_TRUE(std::filesystem::is_empty(Folder()));
 
     char path[plat::kMaxPath] = {};
-    ASSERT_TRUE(plat::UnnamedTempFilePath(file, path, sizeof path));
+    ASSERT_TRUE(plat::OpenFilePath(file, path, sizeof path));
     plat::File* reader =
         plat::OpenFile(path, plat::FileAccess::Read, plat::FileCreation::OpenExisting);
     ASSERT_NE(reader, nullptr) << path;
@@ -49,7 +47,7 @@ TEST_F(UnnamedTempFileTest, WrittenBytesAreReadThroughItsPathAndGoWithIt) {
 
     struct stat open {};
     ASSERT_EQ(::stat(path, &open), 0);
-    plat::CloseUnnamedTempFile(file);
+    plat::CloseFile(file);
     struct stat closed {};
     EXPECT_FALSE(::stat(path, &closed) == 0 && closed.st_ino == open.st_ino &&
                  closed.st_dev == open.st_dev);
@@ -57,12 +55,12 @@ TEST_F(UnnamedTempFileTest, WrittenBytesAreReadThroughItsPathAndGoWithIt) {
 }
 
 TEST_F(UnnamedTempFileTest, AMissingFolderOrAShortBufferFails) {
-    plat::UnnamedTempFile* file = plat::CreateUnnamedTempFile();
+    plat::File* file = plat::CreateUnnamedTempFile();
     ASSERT_NE(file, nullptr);
     char tiny[4] = {};
-    EXPECT_FALSE(plat::UnnamedTempFilePath(file, tiny, sizeof tiny));
-    plat::CloseUnnamedTempFile(file);
-    plat::CloseUnnamedTempFile(nullptr);
+    EXPECT_FALSE(plat::OpenFilePath(file, tiny, sizeof tiny));
+    plat::CloseFile(file);
+    plat::CloseFile(nullptr);
 
     setenv("TMPDIR", (Folder() / "missing").c_str(), 1);
     EXPECT_EQ(plat::CreateUnnamedTempFile(), nullptr);
