@@ -85,6 +85,18 @@ std::string LengthWord(uint32_t length) {
     return std::string(word, 4);
 }
 
+// A peer's burst: count framed messages of 50 KB, the last one of 100 bytes (the tail the
+// peer holds back); the messages' sizes go to *sizes.
+std::string FramedBurst(int count, std::vector<int>* sizes) {
+    sizes->assign(static_cast<size_t>(count), 50 * 1024);
+    sizes->back() = 100;
+    std::string burst;
+    for (int i = 0; i < count; ++i) {
+        burst += LengthWord(static_cast<uint32_t>((*sizes)[i])) + TestMessage(i, (*sizes)[i]);
+    }
+    return burst;
+}
+
 plat::SockAddrIn Loopback(int port) {
     plat::SockAddrIn address{};
     address.family = plat::AF_INET_WS;
@@ -343,12 +355,8 @@ TEST_P(NetworkConditionsEntryTest, ABurstThenACloseIsReadWholeBeforeTheConnectio
     const HandleValue handle = ConnectPeer(&socket);
     ASSERT_NE(handle, kNoHandle);
     constexpr int kCount = 48;
-    std::vector<int> sizes(kCount, 50 * 1024);
-    sizes.back() = 100;
-    std::string burst;
-    for (int i = 0; i < kCount; ++i) {
-        burst += LengthWord(static_cast<uint32_t>(sizes[i])) + TestMessage(i, sizes[i]);
-    }
+    std::vector<int> sizes;
+    const std::string burst = FramedBurst(kCount, &sizes);
     Peer peer = Peer::Burst(socket, burst, 4 + sizes.back());
 
     int read = 0;
@@ -422,12 +430,8 @@ TEST_P(NetworkPeerCloseEntryTest, EveryMessageIsReadBeforeTheClosedConnectionGoe
     const HandleValue handle = ConnectPeer(&socket);
     ASSERT_NE(handle, kNoHandle);
     constexpr int kCount = 60;
-    std::vector<int> sizes(kCount, 50 * 1024);
-    sizes.back() = 100;
-    std::string burst;
-    for (int i = 0; i < kCount; ++i) {
-        burst += LengthWord(static_cast<uint32_t>(sizes[i])) + TestMessage(i, sizes[i]);
-    }
+    std::vector<int> sizes;
+    const std::string burst = FramedBurst(kCount, &sizes);
     Peer peer = Peer::Burst(socket, burst, 4 + sizes.back());
 
     int read = 0;
