@@ -174,6 +174,39 @@ void SortBySteps(std::vector<ScriptedInputEvent>* events) {
                      });
 }
 
+// A script's text cut into lines as its pieces come, each line taken as soon as it is whole.
+// No more than one line of the longest length is held at a time, so a text of any size is
+// refused at its first line that no script could need.
+class ScriptLines {
+public:
+    ScriptLines(std::vector<ScriptedInputEvent>* events, std::string* error)
+        : events_(events), error_(error) {}
+
+    // Takes the lines the piece completes; false once a line is refused.
+    bool Feed(std::string_view piece) {
+        size_t pos = 0;
+        while (pos < piece.size()) {
+            const size_t newline = piece.find('\n', pos);
+            const size_t end = newline == std::string_view::npos ? piece.size() : newline;
+            line_.append(piece.substr(pos, std::min(end - pos, kMaxLineBytes + 1 - line_.size())));
+            pos = end + 1;
+            if (newline != std::string_view::npos || line_.size() > kMaxLineBytes) {
+                if (!TakeLine(line_, ++lineNumber_, events_, error_)) return false;
+                line_.clear();
+            }
+        }
+        return true;
+    }
+    // Takes the last line when the text does not end in a newline; false when it is refused.
+    bool Finish() { return line_.empty() || TakeLine(line_, ++lineNumber_, events_, error_); }
+
+private:
+    std::vector<ScriptedInputEvent>* events_;
+    std::string* error_;
+    std::string line_;
+    size_t lineNumber_ = 0;
+};
+
 // The calling thread's first live window, or 0.
 WindowHandle OwnWindow() {
     const uint32_t self = CurrentThreadId();
@@ -221,14 +254,8 @@ struct ScriptFromEnvironment {
 bool ParseScriptedInput(std::string_view text, std::vector<ScriptedInputEvent>* events,
                         std::string* error) {
     std::vector<ScriptedInputEvent> parsed;
-    size_t lineNumber = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        if (!TakeLine(text.substr(pos, end - pos), ++lineNumber, &parsed, error)) return false;
-        pos = end + 1;
-    }
+    ScriptLines lines(&parsed, error);
+    if (!lines.Feed(text) || !lines.Finish()) return false;
     SortBySteps(&parsed);
     *events = std::move(parsed);
     return true;
@@ -265,49 +292,32 @@ bool LoadScriptedInputFile(const char* path, std::string* error) {
         *error = std::string(path) + ": cannot be read";
         return false;
     }
-    // Read line by line: no more than one line of the longest length is held at a time, so
-    // a file of any size is refused at its first line that no script could need.
+    // Read line by line, so that a file of any size is refused at its first line that no
+    // script could need.
     std::vector<ScriptedInputEvent> events;
-    std::string line;
-    size_t lineNumber = 0;
     std::string lineError;
+    ScriptLines lines(&events, &lineError);
     bool parsed = true;
     char chunk[4096];
     int64_t got = 0;
     while (parsed && (got = ReadFile(file, chunk, sizeof chunk)) > 0) {
-        const std::string_view piece(chunk, static_cast<size_t>(got));
-        size_t pos = 0;
-        while (parsed && pos < piece.size()) {
-            const size_t newline = piece.find('\n', pos);
-            const size_t end = newline == std::string_view::npos ? piece.size() : newline;
-            line.append(piece.substr(pos, std::min(end - pos, kMaxLineBytes + 1 - line.size())));
-            pos = end + 1;
-            if (newline != std::string_view::npos || line.size() > kMaxLineBytes) {
-                parsed = TakeLine(line, ++lineNumber, &events, &lineError);
-                line.clear();
-            }
-        }
+        parsed = lines.Feed(std::string_view(chunk, static_cast<size_t>(got)));
     }
     CloseFile(file);
     if (parsed && got < 0) {
         *error = std::string(path) + ": cannot be read";
         return false;
     }
-    if (parsed && !line.empty()) parsed = TakeLine(line, ++lineNumber, &events, &lineError);
-    if (!parsed) {
+    if (!parsed || !lines.Finish()) {
         *error = std::string(path) + ": " + lineError;
         return false;
     }
-    SortBySteps(&events);
     SetScriptedInput(std::move(events));
     return true;
 }
 
 void SetScriptedInput(std::vector<ScriptedInputEvent> events) {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ScriptedInputEvent& a, const ScriptedInputEvent& b) {
-                         return a.step < b.step;
-                     });
+    SortBySteps(&events);
     ScriptState& s = State();
     std::lock_guard<std::mutex> hold(s.mutex);
     s.active = true;
