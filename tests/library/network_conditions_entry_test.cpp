@@ -196,14 +196,16 @@ private:
 // closes.
 class ReplyServer {
 public:
-    explicit ReplyServer(std::string reply) {
+    // strict: a request whose head has a line fed without a carriage return is answered
+    // "400 Bad Request", as servers that hold to HTTP/1.0's line ends answer it.
+    explicit ReplyServer(std::string reply, bool strict = false) {
         listener_ = plat::socket(plat::AF_INET_WS, plat::SOCK_STREAM_WS, 0);
         plat::SockAddrIn address = Loopback(0);
         plat::bind(listener_, &address);
         plat::listen(listener_, 1);
         plat::getsockname(listener_, &address);
         port_ = plat::ntohs_ws(address.port);
-        thread_ = std::thread([this, reply = std::move(reply)] {
+        thread_ = std::thread([this, strict, reply = std::move(reply)] {
             const plat::Socket s = plat::accept(listener_, nullptr);
             if (s == plat::INVALID_SOCKET) return;
             {
@@ -212,13 +214,16 @@ public:
             }
             std::string got;
             char buffer[1024];
-            while (got.find("\r\n\r\n") == std::string::npos) {
+            while (got.find("\r\n\r\n") == std::string::npos &&
+                   got.find("\n\n") == std::string::npos) {
                 const int n = plat::recv(s, buffer, sizeof(buffer), 0);
                 if (n <= 0) break;
                 got.append(buffer, static_cast<size_t>(n));
             }
             requested_ = true;
-            SendAll(s, reply);
+            SendAll(s, strict && HasBareLineFeed(got)
+                           ? "HTTP/1.0 400 Bad Request\r\nContent-Length: 0\r\n\r\n"
+                           : reply);
             std::lock_guard<std::mutex> hold(lock_);
             plat::closesocket(s);
             connection_ = plat::INVALID_SOCKET;
@@ -238,6 +243,13 @@ public:
     bool requested() const { return requested_; }
 
 private:
+    static bool HasBareLineFeed(const std::string& head) {
+        for (size_t i = 0; i < head.size(); ++i) {
+            if (head[i] == '\n' && (i == 0 || head[i - 1] != '\r')) return true;
+        }
+        return false;
+    }
+
     plat::Socket listener_;
     plat::Socket connection_ = plat::INVALID_SOCKET;
     int port_ = 0;
@@ -529,6 +541,48 @@ TEST_P(NetworkConditionsEntryTest, AReplyWithAHeadOfAFewMegabytesDeliversItsBody
         return 0;
     }, memory);
     EXPECT_EQ(Net(DeleteHttpTransfer, slot), 0);
+    ASSERT_EQ(ApiTermLibrary(), 0);
+}
+
+// A POST whose reply goes to a file and a HEAD of a size far over the body limit, through the
+// started library, to a server that refuses a line fed without a carriage return: the POST's
+// reply body is in the file, and the HEAD reports the size with no body.
+TEST_P(NetworkConditionsEntryTest, APostToAFileAndALargeHeadReachAStrictServer) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // The transfer's result once it ends, and its content length and bytes received.
+    auto finish = [&](int slot, int32_t* length, int32_t* received) {
+        int32_t result = kHttpRunning, detail = 0;
+        PumpUntil([&] {
+            Net(GetHttpTransferResult, slot, &result, &detail);
+            return result != kHttpRunning;
+        }, 8000);
+        Net(GetHttpTransferSize, slot, length, received);
+        EXPECT_EQ(Net(DeleteHttpTransfer, slot), 0);
+        return result;
+    };
+    int32_t length = 0, received = 0;
+
+    const std::string body = TestMessage(5, 300'000);
+    {
+        ReplyServer server("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                               "\r\n\r\n" + body,
+                           true);
+        const std::string file = (dir_.path() / "reply.bin").string();
+        const int slot = Net(HttpPostToFile, "127.0.0.1", "/post", server.port(),
+                             static_cast<const void*>("abc"), 3, file.c_str());
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(finish(slot, &length, &received), kHttpDone);
+        EXPECT_EQ(received, static_cast<int32_t>(body.size()));
+        EXPECT_TRUE(dir_.ReadFile("reply.bin") == body) << "the file differs from the reply's body";
+    }
+    {
+        ReplyServer server("HTTP/1.0 200 OK\r\nContent-Length: 1073741824\r\n\r\n", true);
+        const int slot = Net(HttpHead, "127.0.0.1", "/large", server.port());
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(finish(slot, &length, &received), kHttpDone);
+        EXPECT_EQ(length, 1073741824);
+        EXPECT_EQ(received, 0);
+    }
     ASSERT_EQ(ApiTermLibrary(), 0);
 }
 
