@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr int kListenBacklog = 16;
+// As many waiting callers as the system lets a listener queue: callers that connect at once
+// while the pump is busy wait there for the table instead of being turned away.
+constexpr int kListenBacklog = plat::SOMAXCONN_WS;
 constexpr uint32_t kConnectionEvents = plat::FD_READ | plat::FD_WRITE | plat::FD_CLOSE;
 
 }  // namespace

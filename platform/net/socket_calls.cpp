@@ -121,6 +121,8 @@ int bind(Socket s, const SockAddrIn* address) {
 int listen(Socket s, int backlog) {
     const int fd = DescriptorOf(s);
     if (fd < 0) return -1;
+    // The kernel lowers a backlog above its limit to the limit, so SOMAXCONN_WS (the largest
+    // count) goes through as it is.
     if (::listen(fd, backlog) != 0) return net::FailFromErrno();
     net::SocketLayer& layer = net::GetSocketLayer();
     std::lock_guard<std::mutex> hold(layer.lock);

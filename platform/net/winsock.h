@@ -46,6 +46,9 @@ inline constexpr uint32_t FD_ACCEPT = 0x08;
 inline constexpr uint32_t FD_CONNECT = 0x10;
 inline constexpr uint32_t FD_CLOSE = 0x20;
 
+// Backlog of listen asking for the longest queue of waiting callers the system allows.
+inline constexpr int SOMAXCONN_WS = 0x7FFFFFFF;
+
 // Flag of recv: look at the data without taking it.
 inline constexpr int MSG_PEEK_WS = 0x2;
 
@@ -114,6 +117,9 @@ void WSASetLastError(int error);
 Socket socket(int family, int type, int protocol);
 int closesocket(Socket s);
 int bind(Socket s, const SockAddrIn* address);
+// `backlog` callers may wait to be accepted (connected, their handshakes done); a caller
+// beyond them is not answered and tries again later. SOMAXCONN_WS, or any count above the
+// system's limit (on Linux net.core.somaxconn), gives the limit.
 int listen(Socket s, int backlog);
 // A new connected socket (its address to `address` when not null), or INVALID_SOCKET
 // (WSAEWOULDBLOCK on a non-blocking socket with no connection waiting).
