@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 struct RunResult {
     int exitCode = -1;
@@ -128,6 +129,17 @@ TEST_F(GameRunTest, BadVariableStopsTheProgramAtStartNamingIt) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.stderrText.find("ZN_INPUT: "), std::string::npos) << r.stderrText;
     EXPECT_NE(r.stderrText.find("line 2"), std::string::npos) << r.stderrText;
+
+    // So is a line holding a NUL byte; the shot it names is not written (the name read up
+    // to the NUL would be "a").
+    std::ofstream(script_, std::ios::binary) << "3 shot a\0b.png\n10 close\n"s;
+    const RunResult nul = Run(ScriptedRun());
+    EXPECT_EQ(nul.exitCode, 2);
+    EXPECT_NE(nul.stderrText.find("line 1: holds a NUL byte: 3 shot a?b.png"), std::string::npos)
+        << nul.stderrText;
+    EXPECT_EQ(nul.log, "");
+    const fs::path runDir = root_ / ("run" + std::to_string(runs_));
+    EXPECT_FALSE(fs::exists(runDir / "a"));
 }
 
 TEST(GameProgramTest, CarriesNoneOfThePlatformsTestControls) {

@@ -151,18 +151,22 @@ bool TakeLine(std::string_view line, size_t lineNumber, std::vector<ScriptedInpu
                  Quote(line);
         return false;
     }
+    size_t end = line.size();
+    while (end > 0 && IsBlank(line[end - 1])) --end;
+    const auto refuse = [&](const std::string& reason) {
+        *error = "line " + std::to_string(lineNumber) + ": " + reason + ": " +
+                 Quote(line.substr(0, end));
+        return false;
+    };
+    // A script is text: a NUL byte is no part of any line, and a name read from the line
+    // (a key, a shot's file) would end at it, so that the rest of the word went unseen.
+    if (line.find('\0') != std::string_view::npos) return refuse("holds a NUL byte");
     size_t first = 0;
     while (first < line.size() && IsBlank(line[first])) ++first;
     if (first == line.size() || line[first] == '#') return true;
     ScriptedInputEvent event;
     std::string reason;
-    if (!ParseLine(line, &event, &reason)) {
-        size_t end = line.size();
-        while (end > 0 && IsBlank(line[end - 1])) --end;
-        *error = "line " + std::to_string(lineNumber) + ": " + reason + ": " +
-                 Quote(line.substr(0, end));
-        return false;
-    }
+    if (!ParseLine(line, &event, &reason)) return refuse(reason);
     parsed->push_back(std::move(event));
     return true;
 }

@@ -15,9 +15,10 @@
 // layer's key state and the key and close messages of the calling thread's window).
 //
 // The script is read when the process starts, line by line; a script that cannot be read, or
-// a malformed line (one longer than any script needs, the platform's longest path with a
-// step and a verb, among them), stops the program at once with a message naming the file and
-// the line and quoting no more than a few dozen bytes of it.
+// a malformed line (one holding a NUL byte, or one longer than any script needs, the
+// platform's longest path with a step and a verb, among them), stops the program at once
+// with a message naming the file and the line and quoting no more than a few dozen bytes
+// of it.
 #pragma once
 #include <cstdint>
 #include <string>

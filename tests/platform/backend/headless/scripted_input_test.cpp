@@ -97,6 +97,32 @@ TEST(ScriptedInputParse, AMalformedLineIsRefusedNamingItsNumber) {
     }
 }
 
+TEST(ScriptedInputParse, ALineHoldingANulByteIsRefusedWhereverItIs) {
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string script;
+        const char* expected;  // the whole error: the line, the reason, the line quoted
+    } cases[] = {
+        {"after a key name", "1 down Z\0junk\n"s, "line 1: holds a NUL byte: 1 down Z?junk"},
+        {"inside a file name", "2 up Z\n1 shot a\0b.png\n"s,
+         "line 2: holds a NUL byte: 1 shot a?b.png"},
+        {"inside the verb", "1 do\0wn Z\n"s, "line 1: holds a NUL byte: 1 do?wn Z"},
+        {"after the step", "# c\n7\0 close\n"s, "line 2: holds a NUL byte: 7? close"},
+        {"in a comment", "# a\0b\n1 close\n"s, "line 1: holds a NUL byte: # a?b"},
+        {"a last line without its newline", "1 close\n3 down X\0"s,
+         "line 2: holds a NUL byte: 3 down X?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScriptedInputEvent> events = {{1, Action::Close, 0, {}}};
+        std::string error;
+        EXPECT_FALSE(ParseScriptedInput(c.script, &events, &error));
+        EXPECT_EQ(error, c.expected);
+        EXPECT_EQ(events.size(), 1u) << "a refused script left events";
+    }
+}
+
 TEST(ScriptedInputParse, TheErrorShowsTheLineItself) {
     std::vector<ScriptedInputEvent> events;
     std::string error;
