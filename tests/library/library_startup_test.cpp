@@ -381,6 +381,49 @@ TEST_F(LibraryStartupTest, StartUpHandsThePlatformItsBackendsFirst) {
     }
 }
 
+// Where no display can be opened and no input script drives the run, the library does not
+// end the program: the start-up question gets no answer, the window system's start fails by
+// its result after its log line, and ApiInitLibrary gives -1 with the program still running.
+// One line on stderr says how to run without a display.
+TEST_F(LibraryStartupTest, WithoutADisplayTheStartFailsByItsResult) {
+    struct Variable {
+        const char* name;
+        std::optional<std::string> before;
+    } variables[] = {{"ZN_VIDEO", {}}, {"ZN_INPUT", {}}, {"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}};
+    for (Variable& v : variables) {
+        if (const char* value = std::getenv(v.name)) v.before = value;
+        unsetenv(v.name);
+    }
+    for (const char* video : {"", "sdl2"}) {
+        SCOPED_TRACE(std::string("ZN_VIDEO=") + video);
+        if (video[0] != '\0') setenv("ZN_VIDEO", video, 1);
+        plat::HandDownBackendsAfresh({});
+
+        ::testing::internal::CaptureStderr();
+        const int answer =
+            ApiShowMessageBox("フルスクリーンで起動しますか?", "VORNAST", ApiButtonsYesNoCancel);
+        const int result = ApiInitLibrary();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(answer, ApiAnswerNone);
+        EXPECT_EQ(result, -1);
+        EXPECT_TRUE(LogHas("ウインドウクラスを登録します... ウインドウクラスの登録に失敗しました"));
+        EXPECT_EQ(GetWindowData().window.handle, 0u);
+        EXPECT_EQ(GetWindowData().window.pumpThread, nullptr);
+        EXPECT_EQ(said.rfind("No display could be opened (", 0), 0u) << said;
+        EXPECT_NE(said.find("ZN_VIDEO=headless"), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+        EXPECT_EQ(ApiTermLibrary(), 0);
+        ResetLibraryState();
+        unsetenv("ZN_VIDEO");
+    }
+    for (const Variable& v : variables) {
+        if (v.before) setenv(v.name, v.before->c_str(), 1);
+    }
+    plat::ResetWindowTestControls();
+    plat::HandDownPlatformBackendsAfresh();
+}
+
 }  // namespace
 
 namespace {
