@@ -27,6 +27,14 @@ PACKAGES=(
   fonts-ipafont-gothic
   clang
   libclang-rt-dev
+  libx11-dev
+  xvfb
+  xdotool
+  x11-utils
+  dbus
+  dbus-x11
+  ibus
+  ibus-anthy
 )
 
 missing=()
