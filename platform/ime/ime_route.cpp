@@ -1,6 +1,7 @@
 #include "platform/ime/ime_route.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/core/text_encoding.h"
 #include "platform/ime/input_context.h"
@@ -44,8 +45,21 @@ std::vector<uint32_t> ClausesOf(std::string_view utf8, int32_t cursorChars,
 
 }  // namespace
 
-void RouteComposition(WindowHandle window, std::string_view utf8, int32_t cursorChars,
-                      int32_t selectionChars) {
+namespace {
+
+// The byte offset of the character `chars` in Shift-JIS text (clamped to the text).
+size_t SjisOffsetOfSjisChar(const std::string& sjis, uint32_t chars) {
+    size_t at = 0;
+    for (uint32_t seen = 0; seen < chars && at < sjis.size(); ++seen) {
+        at += IsSjisLeadByte(static_cast<unsigned char>(sjis[at])) && at + 1 < sjis.size() ? 2 : 1;
+    }
+    return at;
+}
+
+// Lets `change` set the window's composition, cursor and clauses, and posts what changed; a
+// change that returns false leaves no text, and the composition ends. Nothing while the IME
+// is disabled.
+void SetComposition(WindowHandle window, const std::function<bool(ime::ContextRecord&)>& change) {
     std::vector<ime::PendingMessage> messages;
     {
         ime::ContextStore& store = ime::Store();
@@ -53,7 +67,7 @@ void RouteComposition(WindowHandle window, std::string_view utf8, int32_t cursor
         if (!store.enabled) return;
         ime::ContextRecord* record = ime::FindContextLocked(store, window);
         if (record == nullptr) return;
-        if (utf8.empty()) {
+        if (!change(*record)) {
             ime::EndCompositionLocked(*record, 0, &messages);
         } else {
             if (!record->open) {
@@ -64,16 +78,43 @@ void RouteComposition(WindowHandle window, std::string_view utf8, int32_t cursor
                 record->composing = true;
                 messages.push_back({WM_IME_STARTCOMPOSITION, 0, 0});
             }
-            record->composition = Utf8ToSjis(utf8);
-            const auto length = static_cast<uint32_t>(record->composition.size());
-            record->cursor = std::min(SjisOffsetOfChar(utf8, cursorChars), length);
-            record->clauses = ClausesOf(utf8, cursorChars, selectionChars, length);
             messages.push_back({WM_IME_COMPOSITION, ime::LastCharCode(record->composition),
                                 static_cast<LParam>(GCS_COMPSTR | GCS_CURSORPOS |
                                                     GCS_COMPCLAUSE)});
         }
     }
     ime::PostAll(window, messages);
+}
+
+}  // namespace
+
+void RouteComposition(WindowHandle window, std::string_view utf8, int32_t cursorChars,
+                      int32_t selectionChars) {
+    SetComposition(window, [&](ime::ContextRecord& record) {
+        if (utf8.empty()) return false;
+        record.composition = Utf8ToSjis(utf8);
+        const auto length = static_cast<uint32_t>(record.composition.size());
+        record.cursor = std::min(SjisOffsetOfChar(utf8, cursorChars), length);
+        record.clauses = ClausesOf(utf8, cursorChars, selectionChars, length);
+        return true;
+    });
+}
+
+void RouteCompositionPiece(WindowHandle window, std::string_view utf8, int32_t offsetChars) {
+    SetComposition(window, [&](ime::ContextRecord& record) {
+        // A piece at the start begins the text anew; a later one replaces what follows its
+        // offset (the pieces come in order).
+        const uint32_t offset = offsetChars > 0 && record.composing
+                                    ? static_cast<uint32_t>(offsetChars)
+                                    : 0;
+        record.composition.resize(SjisOffsetOfSjisChar(record.composition, offset));
+        record.composition += Utf8ToSjis(utf8);
+        if (record.composition.empty()) return false;
+        const auto length = static_cast<uint32_t>(record.composition.size());
+        record.cursor = length;
+        record.clauses = {0, length};
+        return true;
+    });
 }
 
 void RouteCommittedText(WindowHandle window, std::string_view utf8) {

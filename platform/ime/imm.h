@@ -102,5 +102,8 @@ uint32_t ImmGetCandidateListA(InputContext context, uint32_t index, CandidateLis
 // starts, and what the desktop's input method commits comes as WM_CHAR like typed text.
 // Returns the previous state.
 bool WINNLSEnableIME(WindowHandle window, bool enable);
+// Whether the IME is enabled: while it is not, the desktop's input method is not to be
+// consulted, and keys type their characters as the keyboard layout makes them.
+bool WINNLSGetEnableStatus(WindowHandle window);
 
 }  // namespace plat

@@ -60,4 +60,10 @@ bool WINNLSEnableIME(WindowHandle /*window*/, bool enable) {
     return previous;
 }
 
+bool WINNLSGetEnableStatus(WindowHandle /*window*/) {
+    ime::ContextStore& store = ime::Store();
+    std::lock_guard<std::mutex> hold(store.mutex);
+    return store.enabled;
+}
+
 }  // namespace plat

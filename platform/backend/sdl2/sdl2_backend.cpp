@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend/backend_entries.h"
+#include "platform/backend/sdl2/sdl2_key_text.h"
 #include "platform/backend/sdl2/sdl2_keymap.h"
 #include "platform/backend/sdl2/sdl2_message_box.h"
 #include "platform/backend/sdl2/sdl2_text_input.h"
@@ -45,6 +46,9 @@ public:
         // only from an interrupt or terminate signal.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 #endif
+        // The desktop's input method reports a composition whole, with its cursor, rather
+        // than in pieces of an event's size.
+        SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         // Where no display can be reached SDL falls back to a driver that draws into memory
         // only: that is no display, and the choice goes on without SDL (the destructor
@@ -54,7 +58,7 @@ public:
             return false;
         }
         SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
-        SDL_StartTextInput();
+        MatchSdlTextInputToIme(DisplayWindow());
         ReadDesktop();
         return true;
     }
@@ -120,6 +124,9 @@ public:
     void PumpEvents() override {
         // Events are taken first and routed afterwards: a window procedure run by the route
         // may pump again.
+        // The IME's switch, as the library last set it, decides whether the desktop's input
+        // method sees the keys.
+        MatchSdlTextInputToIme(DisplayWindow());
         std::vector<SDL_Event> events;
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) events.push_back(e);
@@ -425,10 +432,15 @@ private:
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                const WindowHandle handle = FocusedHandle(e.key.windowID);
                 const uint32_t key = VirtualKeyFromScancode(e.key.keysym.scancode);
-                if (key != 0) {
-                    RouteKey(FocusedHandle(e.key.windowID), key, e.type == SDL_KEYDOWN,
-                             e.key.repeat != 0);
+                if (key != 0) RouteKey(handle, key, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+                // While SDL's text input is stopped no text events come: the key's character
+                // follows its key message here.
+                if (e.type == SDL_KEYDOWN && SDL_IsTextInputActive() == SDL_FALSE) {
+                    const char typed = KeyText(e.key.keysym.sym, e.key.keysym.scancode,
+                                               e.key.keysym.mod, CurrentKeyLayout());
+                    if (typed != 0) RouteText(handle, std::string_view(&typed, 1));
                 }
                 break;
             }

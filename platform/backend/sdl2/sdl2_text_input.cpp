@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/ime/ime_route.h"
+#include "platform/ime/imm.h"
 
 namespace plat {
 
@@ -15,8 +16,12 @@ bool RouteSdlTextEvent(const SDL_Event& event, WindowHandle window) {
         }
         case SDL_TEXTEDITING: {
             const SDL_TextEditingEvent& edit = event.edit;
-            RouteComposition(window, std::string_view(edit.text, strnlen(edit.text, sizeof(edit.text))),
-                             edit.start, edit.length);
+            const std::string_view text(edit.text, strnlen(edit.text, sizeof(edit.text)));
+            if (SDL_GetHintBoolean(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, SDL_FALSE) == SDL_TRUE) {
+                RouteComposition(window, text, edit.start, edit.length);
+            } else {
+                RouteCompositionPiece(window, text, edit.start);
+            }
             return true;
         }
         case SDL_TEXTEDITING_EXT: {
@@ -29,6 +34,16 @@ bool RouteSdlTextEvent(const SDL_Event& event, WindowHandle window) {
         }
         default:
             return false;
+    }
+}
+
+void MatchSdlTextInputToIme(WindowHandle window) {
+    const bool enabled = WINNLSGetEnableStatus(window);
+    if (enabled == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+    if (enabled) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
     }
 }
 

@@ -1,0 +1,66 @@
+// The game on a real X display with the desktop's input method (IBus with Anthy in hiragana
+// mode): the keys of play reach the game as real X key events rather than the input method's
+// compositions. On the title, Up moves the cursor to EXIT and Z (the shot button) confirms it,
+// which ends the game. Skips when the X server or the input method cannot start.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/window/instance_lock.h"
+#include "tests/run/game_runner.h"
+#include "tests/support/input_method_session.h"
+#include "tests/support/x_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Guards against a run that never ends or a step never reached, not measures of speed.
+constexpr int kTimeLimitSeconds = 60;
+constexpr int kReadyPolls = 500;  // of 100 ms
+// The run's script only tells when the title is up: a shot at a step of it.
+const std::string kReadyScript = "30 shot ready.png\n";
+const std::string kWindowName = "^VORNAST$";
+
+class DesktopInputMethodRunTest : public ::testing::Test {
+protected:
+    void SetUp() override { runner_.SetTimeLimit(kTimeLimitSeconds); }
+    void TearDown() override { plat::ResetInstanceLocks(); }
+
+    GameRunner runner_;
+};
+
+TEST_F(DesktopInputMethodRunTest, ZReachesTheGame) {
+    XServer x(24);
+    if (!x.running()) GTEST_SKIP() << x.failure();
+    InputMethodSession im(x.display());
+    if (!im.running()) GTEST_SKIP() << im.failure();
+
+    const fs::path dir = runner_.NewDir();
+    std::vector<std::string> env = {"ZN_VIDEO=sdl2", "ZN_CLOCK=", "ZN_ANSWER="};
+    for (const std::string& entry : im.environment()) {
+        // The run keeps the runtime folder of its own that the runner gives it.
+        if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(entry);
+    }
+    const int pid = runner_.Start(dir, kReadyScript, env);
+    ASSERT_GT(pid, 0);
+    // The start-up question: No, for a window.
+    im.Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", kWindowName, "windowfocus",
+            "--sync", "key", "--delay", "100", "Right", "Return"});
+    for (int i = 0; i < kReadyPolls && !fs::exists(dir / "ready.png"); ++i) usleep(100000);
+    EXPECT_TRUE(fs::exists(dir / "ready.png")) << "the title did not come up";
+    im.Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", kWindowName, "windowfocus",
+            "--sync"});
+    // Held long enough for the game's steps to see each press.
+    im.Run({"xdotool", "keydown", "Up", "sleep", "0.3", "keyup", "Up", "sleep", "0.3", "keydown",
+            "z", "sleep", "0.3", "keyup", "z"});
+    const GameRunResult run = runner_.Finish(pid, dir);
+    EXPECT_FALSE(run.timedOut) << "Z did not reach the game";
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+}
+
+}  // namespace
