@@ -90,6 +90,11 @@ int StartTheLog() {
     return 0;
 }
 
+int ReleaseTheLogFolder() {
+    ReleaseLogDirectory();
+    return 0;
+}
+
 int CheckScreenDepth() {
     const WindowSettings& settings = GetWindowData().settings;
     if (!settings.noWindow &&

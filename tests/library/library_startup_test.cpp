@@ -1,11 +1,13 @@
 // Library start-up and shut-down: the order of their steps as the log shows it, the window
-// they make, and every start-up failure ending in its own log line and result.
+// they make, every start-up failure ending in its own log line and result, and the log's folder
+// held from one start to its shut-down only.
 #include "library/library_startup.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -323,6 +325,43 @@ TEST_F(LibraryStartupTest, ARefusedSecondStartSaysSoInOneLineOnStderr) {
         plat::ReleaseSecondInstanceLock("D123987X");
         ResetLibraryState();
     }
+}
+
+// The shut-down lets go of the log's folder: what is logged before the next start (from a
+// folder elsewhere) is written nowhere, neither added to the last run's log nor, once that
+// folder is removed, a complaint on stderr that the log cannot be written. The next start
+// holds its own folder.
+TEST_F(LibraryStartupTest, TheShutDownLetsGoOfTheLogsFolder) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        bool removed;  // the last run's start folder is removed after its shut-down
+    } cases[] = {{"kept", false}, {"removed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path start = dir_.path() / c.name;
+        fs::create_directory(start);
+        fs::current_path(start);
+        StartWithoutPumpThread();
+        EXPECT_EQ(ApiTermLibrary(), 0);
+        const std::string runLog = dir_.ReadFile(std::string(c.name) + "/Log.txt");
+        ASSERT_NE(runLog, "");
+
+        fs::current_path(dir_.path());
+        if (c.removed) fs::remove_all(start);
+        ::testing::internal::CaptureStderr();
+        LogWrite("logged before the next start\n");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(dir_.ReadFile(std::string(c.name) + "/Log.txt") == (c.removed ? "" : runLog))
+            << "the last run's log changed after its shut-down";
+        EXPECT_FALSE(fs::exists(dir_.path() / "Log.txt"));
+        ResetLibraryState();
+    }
+
+    StartWithoutPumpThread();
+    LogWrite("logged by the next start\n");
+    EXPECT_TRUE(LogHas("logged by the next start"));
+    EXPECT_EQ(ApiTermLibrary(), 0);
 }
 
 TEST_F(LibraryStartupTest, The24BitRefusalStartsNothingButTheLog) {
