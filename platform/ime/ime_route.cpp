@@ -43,10 +43,6 @@ std::vector<uint32_t> ClausesOf(std::string_view utf8, int32_t cursorChars,
     return bounds;
 }
 
-}  // namespace
-
-namespace {
-
 // The byte offset of the character `chars` in Shift-JIS text (clamped to the text).
 size_t SjisOffsetOfSjisChar(const std::string& sjis, uint32_t chars) {
     size_t at = 0;

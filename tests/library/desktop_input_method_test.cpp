@@ -7,11 +7,10 @@
 // method cannot start.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +25,7 @@
 #include "system/key_input.h"
 #include "system/key_input_state.h"
 #include "tests/support/input_method_session.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/library_fixture.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -124,13 +123,14 @@ std::string TypeIntoInput(const InputMethodSession& im, int singleByte, int digi
     return std::string(text) + " ended " + std::to_string(state);
 }
 
-// In the child: the library started on the display, then the keys typed, one line of what
+// In the child: the library started on the SDL2 backend on the display, then the keys typed, one line of what
 // arrived for each step.
 void TypeOnTheDesktop(const InputMethodSession& im) {
     for (const std::string& entry : im.environment()) putenv(strdup(entry.c_str()));
     setenv("ZN_VIDEO", "sdl2", 1);
+    // The desktop's events come in real time.
+    plat::UseVirtualClock(false);
     plat::HandDownPlatformBackendsAfresh();
-    ScopedTempDir dir;  // the log goes there
     ApiChangeWindowMode(1);
     ApiSetWindowTitle(kTitle);
     if (ApiInitLibrary() != 0) {
@@ -196,7 +196,10 @@ void TypeOnTheDesktop(const InputMethodSession& im) {
     ApiTermLibrary();
 }
 
-TEST(DesktopInputMethodTest, KeysReachTheLibraryAndCompositionsArriveWhole) {
+// The library's state fresh, its log and locks in a folder of the test's own.
+class DesktopInputMethodTest : public LibraryFixture {};
+
+TEST_F(DesktopInputMethodTest, KeysReachTheLibraryAndCompositionsArriveWhole) {
     XServer x(24);
     if (!x.running()) GTEST_SKIP() << x.failure();
     InputMethodSession im(x.display());
