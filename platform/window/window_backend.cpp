@@ -84,14 +84,14 @@ WindowBackend* ChooseBackend(const BackendRecord** record) {
     }
     if (asked) {
         return NoDisplay(named ? "ZN_VIDEO=sdl2, and SDL video cannot start on the display "
-                                   "named by DISPLAY or WAYLAND_DISPLAY"
-                                 : "ZN_VIDEO=sdl2, and DISPLAY and WAYLAND_DISPLAY are unset");
+                                 "named by DISPLAY or WAYLAND_DISPLAY"
+                               : "ZN_VIDEO=sdl2, and DISPLAY and WAYLAND_DISPLAY are unset");
     }
     // Headless only where an input script drives the run: nothing else could ever reach it.
     if (!IsSet("ZN_INPUT")) {
         return NoDisplay(named ? "SDL video cannot start on the display named by DISPLAY or "
-                                   "WAYLAND_DISPLAY"
-                                 : "DISPLAY and WAYLAND_DISPLAY are unset");
+                                 "WAYLAND_DISPLAY"
+                               : "DISPLAY and WAYLAND_DISPLAY are unset");
     }
     if (named) {
         WriteTerminalLine("SDL video cannot start on the display named by DISPLAY or "
