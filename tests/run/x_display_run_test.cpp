@@ -82,7 +82,8 @@ protected:
             const GameRunResult run = runner_.Finish(pid, dir);
             startFailure_ = std::string(asked ? "not answered" : "not shown") +
                             (ran ? "" : ", the game ended with " + std::to_string(run.exitCode) +
-                                            ": " + run.stderrText);
+                                            " (" + std::to_string(run.log.size()) +
+                                            " bytes of log): " + run.stderrText);
             return -1;
         }
         return pid;
@@ -131,10 +132,11 @@ protected:
 };
 
 TEST_F(XDisplayRunTest, AThirtyBitScreenShowsTheTitleInTheWindowOnBothDrawingRoads) {
-    XServer x(30, 800, 600);
-    if (!x.running()) GTEST_SKIP() << x.failure();
     for (const char* road : {"ZN_DIRECT3D=on", "ZN_DIRECT3D=off"}) {
         SCOPED_TRACE(road);
+        // A server of its own for each run: nothing of the one before is left on it.
+        XServer x(30, 800, 600);
+        if (!x.running()) GTEST_SKIP() << x.failure();
         const fs::path dir = runner_.NewDir();
         const int pid = StartWindowed(x, dir, {road});
         ASSERT_GT(pid, 0) << "the start-up question was " << startFailure_;
