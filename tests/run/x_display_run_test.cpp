@@ -1,7 +1,8 @@
 // The game on a real X server of the test's own (Xvfb), through SDL: the window shows the game
-// on a 30-bit screen as on a 24-bit one, and an 8-bit palette screen, on which nothing could be
-// seen, is refused at start. What the window shows is read back from the server. Each run is
-// bounded in time; none of it measures speed. Without Xvfb the tests are skipped, saying so.
+// on a 30-bit screen as on a 24-bit one, an 8-bit palette screen, on which nothing could be
+// seen, is refused at start, and keys sent as real X key events start a game, move the ship and
+// drop a bomb. What the window shows is read back from the server. Each run is bounded in time;
+// none of it measures speed. Without Xvfb the tests are skipped, saying so.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -28,6 +29,10 @@ constexpr int kRunLimitSeconds = 60;
 constexpr int kLookLimitMs = 20000;
 
 constexpr const char* kTitle = "VORNAST";
+// The playing field's columns (its backdrop has no red or green at rest) and the display's.
+constexpr int kFieldLeft = 32;
+constexpr int kFieldRight = 391;
+constexpr int kHudX = 423;
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
@@ -38,6 +43,27 @@ bool StillRunning(int processId) {
         return false;
     }
     return info.si_pid == 0;
+}
+
+// The ship: pixels with red or green in the field's bottom rows, and their mean column.
+struct Ship {
+    int pixels = 0;
+    double meanX = 0;
+};
+Ship ShipIn(const Picture& p) {
+    Ship s;
+    double sumX = 0;
+    for (int y = 380; y < std::min(470, p.height); ++y) {
+        for (int x = kFieldLeft; x < std::min(kFieldRight, p.width); ++x) {
+            const uint32_t rgb = p.at(x, y);
+            if (((rgb >> 16) & 255) > 40 || ((rgb >> 8) & 255) > 40) {
+                ++s.pixels;
+                sumX += x;
+            }
+        }
+    }
+    if (s.pixels > 0) s.meanX = sumX / s.pixels;
+    return s;
 }
 
 class XDisplayRunTest : public ::testing::Test {
@@ -171,6 +197,65 @@ TEST_F(XDisplayRunTest, AnEightBitScreenIsRefusedAtStartWithOneLine) {
               std::string::npos)
         << "the log does not say why";
     EXPECT_NE(run.log.find("ウインドウの作成に失敗しました"), std::string::npos);
+}
+
+TEST_F(XDisplayRunTest, RealKeyEventsStartAGameMoveTheShipAndDropABomb) {
+    XServer x(24, 800, 600);
+    if (!x.running()) GTEST_SKIP() << x.failure();
+    const fs::path dir = runner_.NewDir();
+    const int pid = StartWindowed(x, dir);
+    ASSERT_GT(pid, 0) << "the start-up question was " << startFailure_;
+    struct Stop {
+        GameRunner& runner;
+        int pid;
+        const fs::path& dir;
+        ~Stop() {
+            if (StillRunning(pid)) ::kill(pid, SIGKILL);
+            runner.Finish(pid, dir);
+        }
+    } stop{runner_, pid, dir};
+
+    ASSERT_TRUE(WatchUntil(x, pid, [&](const Picture& p) { return TitleShown(p); }))
+        << "the window did not show the title";
+    // Z starts: level select, then Z again: READY?, and then play.
+    ASSERT_TRUE(PressKeys(x.display(), kTitle, {"z"}));
+    ASSERT_TRUE(WatchUntil(x, pid, [&](const Picture& p) {
+        return small_.read(p, 68, 60, 18) == "SELECT START LEVEL";
+    })) << "Z on the title did not reach level select";
+    ASSERT_TRUE(PressKeys(x.display(), kTitle, {"z"}));
+    ASSERT_TRUE(WatchUntil(x, pid, [&](const Picture& p) {
+        return large_.read(p, 100, 100, 6) == "READY?";
+    })) << "Z in level select did not start a game";
+    ASSERT_TRUE(WatchUntil(x, pid, [&](const Picture& p) {
+        return large_.read(p, 100, 100, 6) == "      " && ShipIn(p).pixels > 20;
+    })) << "play did not begin";
+    const Ship start = ShipIn(last_);
+    const std::string bombs = large_.read(last_, kHudX, 270, 1);
+    ASSERT_TRUE(bombs >= "1" && bombs <= "9") << "bombs on the display: '" << bombs << "'";
+
+    // Left held moves the ship left.
+    ASSERT_TRUE(HoldKey(x.display(), kTitle, "Left", true));
+    const bool moved = WatchUntil(x, pid, [&](const Picture& p) {
+        const Ship now = ShipIn(p);
+        return now.pixels > 20 && now.meanX < start.meanX - 40;
+    });
+    ASSERT_TRUE(HoldKey(x.display(), kTitle, "Left", false));
+    EXPECT_TRUE(moved) << "the ship stayed near column " << start.meanX;
+
+    // X drops a bomb: one fewer on the display.
+    ASSERT_TRUE(PressKeys(x.display(), kTitle, {"x"}));
+    const std::string fewer(1, static_cast<char>(bombs[0] - 1));
+    EXPECT_TRUE(WatchUntil(x, pid, [&](const Picture& p) {
+        return large_.read(p, kHudX, 270, 1) == fewer;
+    })) << "no bomb was dropped";
+
+    // Escape in play, in level select and on the title ends the program.
+    for (int i = 0; i < 3 && StillRunning(pid); ++i) {
+        PressKeys(x.display(), kTitle, {"Escape"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    LookUntil(pid, [] { return false; });  // until it ends (or the look's limit)
+    EXPECT_FALSE(StillRunning(pid)) << "Escape did not end the program";
 }
 
 }  // namespace
