@@ -128,6 +128,8 @@ const BackendRecord& HeadlessBackendRecord() { return *g_headlessRecord.load(); 
 
 DesktopInfo GetDesktopInfo() { return Backend().Desktop(); }
 
+bool DisplayShowsPictures() { return Backend().ShowsPictures(); }
+
 WindowBackend& Backend() {
     WindowBackend* backend = g_backend.load(std::memory_order_acquire);
     if (backend != nullptr) return *backend;

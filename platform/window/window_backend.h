@@ -50,6 +50,9 @@ public:
     // Turns pending desktop events into messages through the route.
     virtual void PumpEvents() = 0;
     virtual DesktopInfo Desktop() = 0;
+    // False once the backend found that the display can show no picture (a native window
+    // was refused because nothing could draw into it, as on an 8-bit palette display).
+    virtual bool ShowsPictures() { return true; }
     // The display's refresh rate in Hz, 0 when the backend does not know it.
     virtual uint32_t RefreshRate() { return 0; }
     // Shows a message box; false when it cannot be shown (the caller falls back).
