@@ -18,9 +18,6 @@ int StartTheLog();
 int ReleaseTheLogFolder();
 // -1 on a 24-bit screen, which the library does not draw.
 int CheckScreenDepth();
-// The window system's start; on a display that can show no picture it does not return (the
-// fatal-error exit).
-int StartWindowSystem();
 int ChooseClockCounter();
 int LogSystemInfo();
 int StartStreamFunctions();

@@ -42,7 +42,7 @@ const LibraryModule kModules[] = {
     {.name = "graph reload handler", .start = ClearGraphReloadHandler},
     {.name = "COM", .start = InitCom, .end = EndCom, .failure = F::kEndsStartUp, .endRank = 8},
     {.name = "window system",
-     .start = StartWindowSystem, .end = TermWindowSystem, .failure = F::kEndsStartUp, .endRank = 7},
+     .start = InitWindowSystem, .end = TermWindowSystem, .failure = F::kEndsStartUp, .endRank = 7},
     // Start: the HTTP handle table is cleared. End: HTTP transfers and networking end.
     {.name = "network", .start = StartNetWorkModule, .end = EndNetWorkModule, .endRank = 2},
     {.name = "input",

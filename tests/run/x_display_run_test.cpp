@@ -190,7 +190,8 @@ TEST_F(XDisplayRunTest, AnEightBitScreenIsRefusedAtStartWithOneLine) {
     Answer(x, pid, {"Return"});
     const GameRunResult run = runner_.Finish(pid, dir);
     ASSERT_FALSE(run.timedOut) << "the game hung on a screen that shows nothing";
-    EXPECT_NE(run.exitCode, 0);
+    // The library's start fails by its result and the game ends, as for any start it refuses.
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.stderrText,
               Utf8(u8"この画面には表示できません、16 ビット以上の画面で起動してください\n"));
     EXPECT_NE(run.log.find("この画面には表示できません、16 ビット以上の画面で起動してください"),
