@@ -188,6 +188,8 @@ bool SetLogDirectoryToCurrent() {
     return plat::IsHeld(LogFolder());
 }
 
+void ReleaseLogDirectory() { plat::ReleaseFolder(&LogFolder()); }
+
 void ResetLogLine() {
     LogState& log = GetLogState();
     log.indent = 0;

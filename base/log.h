@@ -26,6 +26,9 @@ void SetLogDirectory(const char* directory);
 // The same with the current directory, whatever its name or length; false when it cannot be
 // held (nothing is written then).
 bool SetLogDirectoryToCurrent();
+// Lets the directory go (the shut-down does, once the last line of the run is written): nothing
+// is written to the file until a start hands down its own start directory.
+void ReleaseLogDirectory();
 // The line state back to the start of a line without indentation (the window start-up reset).
 void ResetLogLine();
 

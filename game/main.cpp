@@ -5,5 +5,5 @@
 
 int main() {
     if (theApp.init(&theMainFrame)) theApp.run();
-    return 0;
+    return theApp.exitStatus();
 }

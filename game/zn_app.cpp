@@ -40,6 +40,13 @@ bool ZnApp::init(ZnFrame* frame) {
 
     const int answer = ApiShowMessageBox("フルスクリーンで起動しますか?", title,
                                          ApiButtonsYesNoCancel);
+    exitStatus_ = 0;
+    // No answer: the question could not be shown to anyone (no display), so nothing could be
+    // seen or played either.
+    if (answer == ApiAnswerNone) {
+        exitStatus_ = kExitNoDisplay;
+        return false;
+    }
     if (answer == ApiAnswerCancel) return false;
     setWindowed(answer != ApiAnswerYes);
     ApiSetWindowTitle(title);

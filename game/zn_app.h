@@ -26,11 +26,16 @@ public:
     static constexpr int kKeyP = 0x19;            // key codes of the keyboard snapshot
     static constexpr int kKeyEscape = 1;
 
+    static constexpr int kExitNoDisplay = 2;      // exit status when the question got no answer
+
     // Asks the start-up question, starts the library and initialises the frame (null: no
     // frame yet; the loop then ends at once). False when the program is to end without the
-    // loop (the question cancelled, the library not started, or the frame's initialisation
-    // failed, shown on the error screen).
+    // loop (the question cancelled or unanswered, the library not started, or the frame's
+    // initialisation failed, shown on the error screen).
     bool init(ZnFrame* frame);
+    // The status the program ends with: kExitNoDisplay when the start-up question got no
+    // answer (no display, and the library has said so on stderr), else 0.
+    int exitStatus() const { return exitStatus_; }
     // The main loop; returns after end().
     void run();
     // Ends the library.
@@ -73,6 +78,7 @@ protected:
     const char* newestKeys() const { return keyStates_[keyStateIndex_ ? 0 : 1]; }
     const char* previousKeys() const { return keyStates_[keyStateIndex_ ? 1 : 0]; }
 
+    int exitStatus_ = 0;
     int32_t nextStepTime_ = 0;   // clock value at which the current step is due to end
     int32_t stepStartTime_ = 0;  // clock value when the current step began
     int32_t lateDebt_ = 0;       // accumulated lateness, ms

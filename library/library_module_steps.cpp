@@ -14,6 +14,7 @@
 #include "graphics/graph_load/graph_load.h"
 #include "graphics/screen/screen.h"
 #include "graphics/screen_setup/screen_setup.h"
+#include "library/fatal_error.h"
 #include "library/library_drivers.h"
 #include "platform/core/clock.h"
 #include "platform/core/held_folder.h"
@@ -90,6 +91,11 @@ int StartTheLog() {
     return 0;
 }
 
+int ReleaseTheLogFolder() {
+    ReleaseLogDirectory();
+    return 0;
+}
+
 int CheckScreenDepth() {
     const WindowSettings& settings = GetWindowData().settings;
     if (!settings.noWindow &&
@@ -98,6 +104,14 @@ int CheckScreenDepth() {
         return LogWrite("ＺＮライブラリは２４ビットカラーモードに対応していません\n");
     }
     return 0;
+}
+
+int StartWindowSystem() {
+    if (InitWindowSystem() == 0) return 0;
+    // Nothing the program draws could be seen: it ends here rather than as if the person had
+    // chosen to stop, with the exit code of a fatal error.
+    if (!plat::DisplayShowsPictures()) FatalError("表示できない画面のため終了します");
+    return -1;
 }
 
 int ChooseClockCounter() {

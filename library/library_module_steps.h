@@ -12,9 +12,15 @@ int RestoreStartDirectory();
 // The archive and file-handle tables cleared / every archive closed.
 int ClearArchiveFileTables();
 int CloseEveryArchive();
+// The log file started / the log's folder let go, so that what is logged before the next start
+// goes nowhere rather than into a folder this run no longer holds (it may be gone by then).
 int StartTheLog();
+int ReleaseTheLogFolder();
 // -1 on a 24-bit screen, which the library does not draw.
 int CheckScreenDepth();
+// The window system's start; on a display that can show no picture it does not return (the
+// fatal-error exit).
+int StartWindowSystem();
 int ChooseClockCounter();
 int LogSystemInfo();
 int StartStreamFunctions();

@@ -21,20 +21,20 @@ using F = StartFailure;
 // Shut-down ranks. The ends run in this order: the console's font, HTTP transfers and
 // networking, all sounds stopped, graphics, input, sound output, the window system, COM, the
 // clock, the window's last messages, the start directory, the archives, the tracked-memory
-// dump, and last the library's drivers.
+// dump (the log's last lines), the log's folder let go, and last the library's drivers.
 const LibraryModule kModules[] = {
     // The platform's window backends with their input and sound entries, before anything that
     // uses them.
     {.name = "platform backends", .start = HandPlatformBackendsDown},
     {.name = "library drivers",
-     .start = InstallLibraryDrivers, .end = ResetLibraryDrivers, .endRank = 14},
+     .start = InstallLibraryDrivers, .end = ResetLibraryDrivers, .endRank = 15},
     {.name = "tracked memory", .end = DumpTrackedMemory, .endRank = 13},
     {.name = "window backend", .start = BindWindowBackend, .end = DrainLastMessages, .endRank = 10},
     {.name = "start directory",
      .start = NoteStartDirectory, .end = RestoreStartDirectory, .endRank = 11},
     // Start: the archive and file-handle tables are cleared. End: every archive is closed.
     {.name = "archives", .start = ClearArchiveFileTables, .end = CloseEveryArchive, .endRank = 12},
-    {.name = "log", .start = StartTheLog},
+    {.name = "log", .start = StartTheLog, .end = ReleaseTheLogFolder, .endRank = 14},
     {.name = "screen depth check", .start = CheckScreenDepth, .failure = F::kAbortsStartUp},
     {.name = "clock counter", .start = ChooseClockCounter},
     {.name = "system information", .start = LogSystemInfo},
@@ -42,7 +42,7 @@ const LibraryModule kModules[] = {
     {.name = "graph reload handler", .start = ClearGraphReloadHandler},
     {.name = "COM", .start = InitCom, .end = EndCom, .failure = F::kEndsStartUp, .endRank = 8},
     {.name = "window system",
-     .start = InitWindowSystem, .end = TermWindowSystem, .failure = F::kEndsStartUp, .endRank = 7},
+     .start = StartWindowSystem, .end = TermWindowSystem, .failure = F::kEndsStartUp, .endRank = 7},
     // Start: the HTTP handle table is cleared. End: HTTP transfers and networking end.
     {.name = "network", .start = StartNetWorkModule, .end = EndNetWorkModule, .endRank = 2},
     {.name = "input",

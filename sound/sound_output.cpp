@@ -87,12 +87,21 @@ int StartSoundOutput() {
     LogWrite("成功\n");
     output.device = device;
     LogWrite("引き続きインターフェースの初期化処理...  ");
-    if (!plat::DSSucceeded(device->Initialize(nullptr))) {
+    const plat::DSResult initialized = device->Initialize(nullptr);
+    if (!plat::DSSucceeded(initialized)) {
         LogWrite("初期化に失敗しました\n");
         ReleaseOutput();
         return -1;
     }
-    LogWrite("成功\n");
+    // No output device opened: the device still takes every sound and plays it into silence,
+    // so the start goes on, and the log says that nothing will be heard.
+    const bool silent = initialized == plat::DS_NOOUTPUTDEVICE;
+    if (silent) {
+        LogWrite("初期化に失敗しました\n");
+        LogWrite("音声出力デバイスが開けないので、音は出力されません\n");
+    } else {
+        LogWrite("成功\n");
+    }
     if (!plat::DSSucceeded(device->SetCooperativeLevel(kDesktopWindow, plat::DSSCL_PRIORITY))) {
         LogWrite("DirectSoundの協調レベルの設定に失敗しました\n");
         ReleaseOutput();
@@ -130,7 +139,8 @@ int StartSoundOutput() {
     SetOggBytesPerSample(2);
     SetSoundBufferSoftwareMode(output.softwareBuffers);
     LogSoundDevices(device);
-    LogWrite("DirectSound の初期化は正常に終了しました\n");
+    LogWrite(silent ? "DirectSound の初期化は終了しました（音は出力されません）\n"
+                    : "DirectSound の初期化は正常に終了しました\n");
     DeleteAllSoundHandles();
     return 0;
 }

@@ -35,6 +35,9 @@ constexpr int kTimerTestChanges = 60;
 constexpr uint32_t kTimerTestMs = 1000;
 constexpr uint32_t kFirstPumpMs = 200;
 constexpr int32_t kNullBrush = 5;
+// Said when the display can show no picture (the log and the terminal).
+constexpr char kDisplayShowsNothing[] =
+    "この画面には表示できません、16 ビット以上の画面で起動してください";
 
 // The window class's procedure: the installed message handling.
 LResult LibraryWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
@@ -173,6 +176,13 @@ int StartWindow(WindowData& data) {
     const WindowHandle handle = CreateLibraryWindow(data);
     if (handle == 0) {
         LogWrite("ウインドウの作成に失敗しました\n");
+        if (!DisplayShowsPictures()) {
+            // Nothing could be seen on this display (an 8-bit palette display): the person at
+            // the terminal is told why the program ends.
+            LogWrite(kDisplayShowsNothing);
+            LogWrite("\n");
+            WriteTerminalLine(kDisplayShowsNothing);
+        }
         // The class goes too, so that a later start can register it again.
         UnregisterWindowClass(settings.className);
         SetQuitRequested();

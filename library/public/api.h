@@ -32,7 +32,9 @@ int ApiClipRectToDrawArea(RECT* rect, const RECT* clip);
 
 // --- Library start-up, shut-down and the message pump -------------------------------------
 
-// Starts the library: 0, or -1 after ending whatever had been started.
+// Starts the library: 0, or -1 after ending whatever had been started (the log says why). Where
+// no display can be opened and no input script drives the run, the window system cannot start
+// and the result is -1, with one line on stderr saying how to run without a display.
 int ApiInitLibrary();
 // Ends the library (always 0); the lock itself is destroyed afterwards, so a later entry
 // call creates a fresh one.
@@ -134,11 +136,13 @@ int ApiSetSoundHandleVolume(int volume, int handle);
 // The buttons of ApiShowMessageBox and its answers.
 enum ApiMessageBoxButtons { ApiButtonsOk = 0, ApiButtonsOkCancel = 1, ApiButtonsYesNoCancel = 3,
                             ApiButtonsYesNo = 4 };
-enum ApiMessageBoxAnswer { ApiAnswerOk = 1, ApiAnswerCancel = 2, ApiAnswerYes = 6,
-                           ApiAnswerNo = 7 };
+enum ApiMessageBoxAnswer { ApiAnswerNone = 0, ApiAnswerOk = 1, ApiAnswerCancel = 2,
+                           ApiAnswerYes = 6, ApiAnswerNo = 7 };
 // Shows a message box without an owner window (text and caption in Shift-JIS) and returns the
-// answer. Without a display the answer comes from ZN_ANSWER=yes|no|cancel|ok. Takes no lock:
-// the box waits for a person and touches no library state.
+// answer. Headless the answer comes from ZN_ANSWER=yes|no|cancel|ok. Where no display can be
+// opened and no input script drives the run, the box cannot be shown and gets no answer
+// (ApiAnswerNone), with one line on stderr saying how to run without a display; ApiInitLibrary
+// then fails (-1) too. Takes no lock: the box waits for a person and touches no library state.
 int ApiShowMessageBox(const char* text, const char* caption, int buttons);
 
 // A local date and time.

@@ -39,8 +39,7 @@ uint32_t BackendRefreshLocked(DisplayGlobals& s) {
 
 DisplayMode DesktopModeLocked(DisplayGlobals& s) {
     const DesktopInfo desktop = GetDesktopInfo();
-    return DisplayMode{desktop.width, desktop.height,
-                       desktop.bitsPerPixel == 24 ? 32 : desktop.bitsPerPixel,
+    return DisplayMode{desktop.width, desktop.height, DisplayDepthOfDesktop(desktop.bitsPerPixel),
                        BackendRefreshLocked(s)};
 }
 
@@ -65,7 +64,7 @@ bool EnsureBufferLocked(DisplayGlobals& s) {
         !s.buffer.empty()) {
         return false;
     }
-    const int32_t bytes = std::max(1, mode.bitsPerPixel / 8);
+    const int32_t bytes = FramebufferBytesPerPixel(mode.bitsPerPixel);
     s.width = std::max(1, mode.width);
     s.height = std::max(1, mode.height);
     s.bitsPerPixel = mode.bitsPerPixel;
@@ -92,6 +91,10 @@ void AnnounceDisplayChange() {
 }
 
 }  // namespace
+
+int32_t DisplayDepthOfDesktop(int32_t desktopBitsPerPixel) {
+    return desktopBitsPerPixel == 8 || desktopBitsPerPixel == 16 ? desktopBitsPerPixel : 32;
+}
 
 const DisplaySurfacesDriver kAbsentDisplaySurfaces = {
     .displayModeChanged = NothingToTell,

@@ -37,6 +37,10 @@ struct DisplayMode {
 // Result of SetFullScreenDisplayMode.
 enum class DisplayModeResult { Ok, BadMode, BadRefresh, Busy };
 
+// The depth the display runs at on a desktop of this many bits per pixel: 8 and 16 as they
+// are, any other (24, 30, or 0 for a format the window system does not name) as 32, since the
+// picture is shown through a 32-bit texture whatever the desktop's own format.
+int32_t DisplayDepthOfDesktop(int32_t desktopBitsPerPixel);
 // The mode shown now.
 DisplayMode CurrentDisplayMode();
 // The desktop's mode (what RestoreDesktopDisplayMode goes back to).

@@ -33,6 +33,14 @@ DisplayGlobals& DisplayState();
 // The first live visible window, else the first live window; 0 when there is none.
 WindowHandle FirstVisibleWindow();
 
+// The bytes a pixel of the framebuffer takes at this depth (at least one).
+int32_t FramebufferBytesPerPixel(int32_t bitsPerPixel);
+// The framebuffer's pixel at p as 0x00RRGGBB, reading only its own bytes: one byte an index
+// into the palette (256 RGB triples), two a 16-bit pixel of the framebuffer's masks, three
+// blue, green and red, four X8R8G8B8.
+uint32_t FramebufferPixelRgb(const DisplayFramebuffer& fb, const uint8_t* p,
+                             const uint8_t (*palette)[3]);
+
 // The picture as a PNG file's bytes (8-bit RGB); false for an empty picture.
 bool EncodePicturePng(const ShownPicture& picture, std::vector<uint8_t>* png);
 

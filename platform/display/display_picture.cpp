@@ -37,26 +37,6 @@ uint32_t Expand(uint32_t value, uint32_t mask) {
     return ((value & mask) >> shift) * 255 / max;
 }
 
-// Converts a framebuffer pixel at p to 0x00RRGGBB.
-uint32_t ToRgb(const DisplayFramebuffer& fb, const uint8_t* p, const uint8_t (*palette)[3]) {
-    switch (fb.bitsPerPixel) {
-        case 8: {
-            const uint8_t* c = palette[p[0]];
-            return static_cast<uint32_t>(c[0]) << 16 | static_cast<uint32_t>(c[1]) << 8 | c[2];
-        }
-        case 16: {
-            const uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
-            return Expand(v, fb.redMask) << 16 | Expand(v, fb.greenMask) << 8 |
-                   Expand(v, fb.blueMask);
-        }
-        default: {
-            uint32_t v;
-            std::memcpy(&v, p, 4);
-            return v & 0xFFFFFF;
-        }
-    }
-}
-
 void PutBe(std::vector<uint8_t>* out, uint32_t v) {
     out->push_back(static_cast<uint8_t>(v >> 24));
     out->push_back(static_cast<uint8_t>(v >> 16));
@@ -74,6 +54,32 @@ void PutChunk(std::vector<uint8_t>* out, const char* type, const std::vector<uin
 }
 
 }  // namespace
+
+int32_t FramebufferBytesPerPixel(int32_t bitsPerPixel) { return std::max(1, bitsPerPixel / 8); }
+
+uint32_t FramebufferPixelRgb(const DisplayFramebuffer& fb, const uint8_t* p,
+                             const uint8_t (*palette)[3]) {
+    // Exactly the pixel's own bytes are read, so that the last pixel of a row never reaches
+    // past the framebuffer.
+    switch (FramebufferBytesPerPixel(fb.bitsPerPixel)) {
+        case 1: {
+            const uint8_t* c = palette[p[0]];
+            return static_cast<uint32_t>(c[0]) << 16 | static_cast<uint32_t>(c[1]) << 8 | c[2];
+        }
+        case 2: {
+            const uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
+            return Expand(v, fb.redMask) << 16 | Expand(v, fb.greenMask) << 8 |
+                   Expand(v, fb.blueMask);
+        }
+        case 3:
+            return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+        default: {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            return v & 0xFFFFFF;
+        }
+    }
+}
 
 bool ReadShownPicture(WindowHandle window, ShownPicture* out) {
     if (out == nullptr) return false;
@@ -94,7 +100,7 @@ bool ReadShownPicture(WindowHandle window, ShownPicture* out) {
         std::lock_guard<std::recursive_mutex> hold(s.mutex);
         std::memcpy(palette, s.palette, sizeof(palette));
     }
-    const int32_t bytes = std::max(1, fb.bitsPerPixel / 8);
+    const int32_t bytes = FramebufferBytesPerPixel(fb.bitsPerPixel);
     for (int32_t y = 0; y < height; ++y) {
         const int64_t fy = static_cast<int64_t>(area.top) + y;
         if (fy < 0 || fy >= fb.height) continue;
@@ -102,7 +108,7 @@ bool ReadShownPicture(WindowHandle window, ShownPicture* out) {
             const int64_t fx = static_cast<int64_t>(area.left) + x;
             if (fx < 0 || fx >= fb.width) continue;
             const uint8_t* p = fb.pixels + fy * fb.pitch + fx * bytes;
-            out->pixels[static_cast<size_t>(y) * width + x] = ToRgb(fb, p, palette);
+            out->pixels[static_cast<size_t>(y) * width + x] = FramebufferPixelRgb(fb, p, palette);
         }
     }
     return true;

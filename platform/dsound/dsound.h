@@ -21,7 +21,9 @@
 //    virtual clock (ZN_CLOCK=virtual);
 //  - a memory sink that tests select (sound_test_controls.h): nothing moves until the test
 //    asks for frames, which are recorded.
-// No output device is not an error: the device then works on the null sink.
+// No output device is not an error: the device then works on the null sink, and Initialize
+// says so by its success code DS_NOOUTPUTDEVICE where the window backend's audio output was
+// asked for and did not open (SDL's device cannot open, or the backend has no output).
 //
 // Play and write cursors are byte offsets in a buffer. The play cursor is where the mixer will
 // read next; the write cursor is the first byte that is safe to write, 10 ms of the buffer's
@@ -119,7 +121,9 @@ public:
     virtual uint32_t Release() = 0;
 
     // Finishes an object made by CoCreateDirectSound (guid: the device, null for the default
-    // one). Chooses the sink (above). DSERR_ALREADYINITIALIZED the second time; DSERR_NODRIVER
+    // one). Chooses the sink (above): DS_OK, or DS_NOOUTPUTDEVICE when the backend's audio
+    // output was asked for and none opened (the device works, into silence).
+    // DSERR_ALREADYINITIALIZED the second time; DSERR_NODRIVER
     // for a device the enumeration does not list, or when the test controls refuse it. Until
     // it succeeds every other call but AddRef and Release gives DSERR_NOTINITIALIZED.
     virtual DSResult Initialize(const GUID* guid) = 0;

@@ -37,7 +37,10 @@ bool PlayableFormat(const WAVEFORMATEX& f) {
     return f.nAvgBytesPerSec == f.nSamplesPerSec * f.nBlockAlign;
 }
 
-std::unique_ptr<AudioSink> ChooseSink(Mixer* mixer) {
+// The sink for a device; *noOutput is set when the backend's audio output was asked for and
+// none opened, so that the null sink stands in for an output that is missing.
+std::unique_ptr<AudioSink> ChooseSink(Mixer* mixer, bool* noOutput) {
+    *noOutput = false;
     SinkChoice choice;
     {
         SoundLayerState& s = LayerState();
@@ -52,6 +55,7 @@ std::unique_ptr<AudioSink> ChooseSink(Mixer* mixer) {
         if (std::unique_ptr<AudioSink> output = BackendRecordInUse().openAudio(mixer)) {
             return output;
         }
+        *noOutput = true;
     }
     return BackendRecordInUse().makeNullSink(mixer);
 }
@@ -92,13 +96,14 @@ DSResult DeviceImpl::Initialize(const GUID* guid) {
         return DSERR_NODRIVER;
     }
     if (ConsumeFault(&SoundLayerState::failInitializes)) return DSERR_NODRIVER;
-    std::unique_ptr<AudioSink> chosen = ChooseSink(&mixer);
+    bool noOutput = false;
+    std::unique_ptr<AudioSink> chosen = ChooseSink(&mixer, &noOutput);
     {
         std::lock_guard<std::mutex> hold(mixer.mutex);
         if (!initialized) {
             sink = std::move(chosen);
             initialized = true;
-            return DS_OK;
+            return noOutput ? DS_NOOUTPUTDEVICE : DS_OK;
         }
     }
     // Another thread initialised the device meanwhile: this sink goes, outside the mixer's

@@ -7,10 +7,12 @@
 namespace plat {
 
 // ---- results ------------------------------------------------------------------------------
-// DS_OK or a negative failure code.
+// DS_OK, a positive success code that tells more, or a negative failure code.
 using DSResult = int32_t;
 
 inline constexpr DSResult DS_OK = 0;
+// Initialize: the device works, but no output device opened: what it plays goes nowhere.
+inline constexpr DSResult DS_NOOUTPUTDEVICE = 1;
 inline constexpr DSResult DSERR_GENERIC = -1;
 inline constexpr DSResult DSERR_INVALIDPARAM = -2;      // a bad argument or description
 inline constexpr DSResult DSERR_OUTOFMEMORY = -3;

@@ -57,7 +57,9 @@ int ShowMessageBox(WindowHandle owner, const char* text, const char* title, uint
     if (text == nullptr) text = "";
     if (title == nullptr) title = "";
     int answer = 0;
-    if (!Backend().ShowMessageBox(owner, text, title, type, &answer) || !Offers(type, answer)) {
+    // Without a display no one sees the box and no script answers it: it gets no answer.
+    if (!DisplayMissing() &&
+        (!Backend().ShowMessageBox(owner, text, title, type, &answer) || !Offers(type, answer))) {
         answer = HeadlessMessageBoxAnswer(type);
     }
     MessageBoxLog& log = MessageBoxLogState();

@@ -106,6 +106,9 @@ uint32_t GetWindowThreadId(WindowHandle window);
 bool HasWindowOfClass(const char* className);
 // The desktop's size and depth, as the window backend reports it.
 DesktopInfo GetDesktopInfo();
+// False once the window backend found that the display can show no picture: its windows are
+// refused (CreateWindow fails) rather than made and left black.
+bool DisplayShowsPictures();
 
 // Moves and sizes the window (flags SWP_*). insertAfter: 0 keeps the z-order,
 // kInsertTopmost / kInsertNotTopmost change the always-on-top state.

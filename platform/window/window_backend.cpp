@@ -48,15 +48,20 @@ bool IsSet(const char* name) {
 
 bool DisplayNamed() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
 
-// No display can be opened and the run cannot go on without one: the program ends here, with
-// one line that says how to run without a display. Waiting on windows no one sees, or for
-// input that cannot come, would leave it running for good.
-[[noreturn]] void StopWithoutDisplay(const char* why) {
+// Set while the backend in use is the one without a display that NoDisplay gave.
+std::atomic<bool> g_displayMissing{false};
+
+// No display can be opened and the run cannot go on without one: one line says how to run
+// without a display, and the backend that stands in has no windows, so that the window
+// system's start fails by its result and the program ends as it chooses. Waiting on windows
+// no one sees, or for input that cannot come, would leave it running for good.
+WindowBackend* NoDisplay(const char* why) {
     const std::string line = std::string("No display could be opened (") + why +
                              "): to run without one, set ZN_VIDEO=headless and give an input "
                              "script in ZN_INPUT";
     WriteTerminalLine(line.c_str());
-    std::_Exit(2);
+    g_displayMissing.store(true);
+    return CreateNoDisplayBackend();
 }
 
 // The backend of the record chosen, which it puts in *record.
@@ -78,15 +83,15 @@ WindowBackend* ChooseBackend(const BackendRecord** record) {
         }
     }
     if (asked) {
-        StopWithoutDisplay(named ? "ZN_VIDEO=sdl2, and SDL video cannot start on the display "
-                                   "named by DISPLAY or WAYLAND_DISPLAY"
-                                 : "ZN_VIDEO=sdl2, and DISPLAY and WAYLAND_DISPLAY are unset");
+        return NoDisplay(named ? "ZN_VIDEO=sdl2, and SDL video cannot start on the display "
+                                 "named by DISPLAY or WAYLAND_DISPLAY"
+                               : "ZN_VIDEO=sdl2, and DISPLAY and WAYLAND_DISPLAY are unset");
     }
     // Headless only where an input script drives the run: nothing else could ever reach it.
     if (!IsSet("ZN_INPUT")) {
-        StopWithoutDisplay(named ? "SDL video cannot start on the display named by DISPLAY or "
-                                   "WAYLAND_DISPLAY"
-                                 : "DISPLAY and WAYLAND_DISPLAY are unset");
+        return NoDisplay(named ? "SDL video cannot start on the display named by DISPLAY or "
+                                 "WAYLAND_DISPLAY"
+                               : "DISPLAY and WAYLAND_DISPLAY are unset");
     }
     if (named) {
         WriteTerminalLine("SDL video cannot start on the display named by DISPLAY or "
@@ -123,6 +128,8 @@ const BackendRecord& HeadlessBackendRecord() { return *g_headlessRecord.load(); 
 
 DesktopInfo GetDesktopInfo() { return Backend().Desktop(); }
 
+bool DisplayShowsPictures() { return Backend().ShowsPictures(); }
+
 WindowBackend& Backend() {
     WindowBackend* backend = g_backend.load(std::memory_order_acquire);
     if (backend != nullptr) return *backend;
@@ -138,6 +145,11 @@ WindowBackend& Backend() {
     return *backend;
 }
 
+bool DisplayMissing() {
+    Backend();
+    return g_displayMissing.load();
+}
+
 bool OnBackendThread() { return g_backendThread.load() == CurrentThreadId(); }
 
 bool MayCallBackend() {
@@ -150,6 +162,7 @@ void UseHeadlessBackendForTests() {
     WindowBackend* old = g_backend.exchange(nullptr);
     delete old;
     g_backendThread.store(CurrentThreadId());
+    g_displayMissing.store(false);
     const BackendRecord* headless = g_headlessRecord.load();
     g_chosenRecord.store(headless, std::memory_order_release);
     g_backend.store(headless->makeWindow(), std::memory_order_release);
@@ -161,6 +174,7 @@ void ForgetBackendForTests() {
     delete old;
     g_chosenRecord.store(nullptr);
     g_backendThread.store(0);
+    g_displayMissing.store(false);
 }
 
 }  // namespace plat

@@ -7,8 +7,10 @@
 // the SDL2 record's; unset (or anything else), SDL2 when a display is available (DISPLAY or
 // WAYLAND_DISPLAY, and SDL's video starts on a driver that shows windows), else headless when
 // an input script (ZN_INPUT) drives the run. Where no display can be opened and ZN_VIDEO is
-// "sdl2", or no script drives the run, the program ends with exit code 2 and one line on
-// stderr saying how to run without a display. The thread of that first use is the
+// "sdl2", or no script drives the run, one line on stderr says how to run without a display
+// and a backend without a display stands in: it registers no window class, makes no window
+// and shows no message box, so that the window system's start fails by its result (the
+// program ends as it chooses). The thread of that first use is the
 // backend thread: a thread-bound backend (SDL2) is called on it only, and native changes made
 // on other threads wait for its next pump.
 #pragma once
@@ -48,6 +50,9 @@ public:
     // Turns pending desktop events into messages through the route.
     virtual void PumpEvents() = 0;
     virtual DesktopInfo Desktop() = 0;
+    // False once the backend found that the display can show no picture (a native window
+    // was refused because nothing could draw into it, as on an 8-bit palette display).
+    virtual bool ShowsPictures() { return true; }
     // The display's refresh rate in Hz, 0 when the backend does not know it.
     virtual uint32_t RefreshRate() { return 0; }
     // Shows a message box; false when it cannot be shown (the caller falls back).
@@ -57,6 +62,9 @@ public:
 
 // The backend in use, chosen on first use (which also fixes the backend thread).
 WindowBackend& Backend();
+// True when the backend choice found no display where one was needed: the backend without
+// a display is in use (chooses the backend when none is chosen yet).
+bool DisplayMissing();
 bool OnBackendThread();
 // True when the calling thread may call the backend now.
 bool MayCallBackend();
@@ -66,6 +74,8 @@ void UseHeadlessBackendForTests();
 // Ends the backend in use and forgets it and the backend thread: the next use chooses again
 // among the records handed down (tests; no window may be left).
 void ForgetBackendForTests();
+// The backend without a display that stands in where none could be opened.
+WindowBackend* CreateNoDisplayBackend();
 // Puts the headless backend's settings (desktop, refusals) back to their defaults.
 void ResetHeadlessSettings();
 // The desktop the headless backend reports (set by the test controls).

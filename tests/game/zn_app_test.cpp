@@ -351,10 +351,30 @@ TEST_F(AppInitTest, StartUpMakesTenEmptyScreenSlots) {
     for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(app_.screens_.at(i), nullptr) << i;
 }
 
-TEST_F(AppInitTest, CancelEndsWithoutStartingTheLibrary) {
-    lib_.setAnswer(ApiAnswerCancel);
-    EXPECT_FALSE(app_.init(&frame_));
-    EXPECT_EQ(lib_.log(), std::vector<std::string>{question_});
+// Cancel ends the program normally; a question nobody could be shown (no display) ends it
+// with status 2, the library having said why. Neither starts the library.
+TEST_F(AppInitTest, CancelOrNoAnswerEndsWithoutStartingTheLibrary) {
+    struct Case {
+        int answer;
+        int status;
+    };
+    const Case cases[] = {{ApiAnswerCancel, 0}, {ApiAnswerNone, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        lib_.log().clear();
+        lib_.setAnswer(c.answer);
+        EXPECT_FALSE(app_.init(&frame_));
+        EXPECT_EQ(lib_.log(), std::vector<std::string>{question_});
+        EXPECT_EQ(app_.exitStatus(), c.status);
+    }
+}
+
+TEST_F(AppInitTest, AnAnsweredQuestionEndsWithStatusZero) {
+    for (const int answer : {ApiAnswerNone, ApiAnswerNo}) {
+        lib_.setAnswer(answer);
+        app_.init(&frame_);
+    }
+    EXPECT_EQ(app_.exitStatus(), 0);
 }
 
 TEST_F(AppInitTest, ALibraryThatDoesNotStartEndsTheProgramSilently) {

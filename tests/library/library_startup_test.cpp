@@ -1,11 +1,13 @@
 // Library start-up and shut-down: the order of their steps as the log shows it, the window
-// they make, and every start-up failure ending in its own log line and result.
+// they make, every start-up failure ending in its own log line and result, and the log's folder
+// held from one start to its shut-down only.
 #include "library/library_startup.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -325,6 +327,43 @@ TEST_F(LibraryStartupTest, ARefusedSecondStartSaysSoInOneLineOnStderr) {
     }
 }
 
+// The shut-down lets go of the log's folder: what is logged before the next start (from a
+// folder elsewhere) is written nowhere, neither added to the last run's log nor, once that
+// folder is removed, a complaint on stderr that the log cannot be written. The next start
+// holds its own folder.
+TEST_F(LibraryStartupTest, TheShutDownLetsGoOfTheLogsFolder) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        bool removed;  // the last run's start folder is removed after its shut-down
+    } cases[] = {{"kept", false}, {"removed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path start = dir_.path() / c.name;
+        fs::create_directory(start);
+        fs::current_path(start);
+        StartWithoutPumpThread();
+        EXPECT_EQ(ApiTermLibrary(), 0);
+        const std::string runLog = dir_.ReadFile(std::string(c.name) + "/Log.txt");
+        ASSERT_NE(runLog, "");
+
+        fs::current_path(dir_.path());
+        if (c.removed) fs::remove_all(start);
+        ::testing::internal::CaptureStderr();
+        LogWrite("logged before the next start\n");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(dir_.ReadFile(std::string(c.name) + "/Log.txt") == (c.removed ? "" : runLog))
+            << "the last run's log changed after its shut-down";
+        EXPECT_FALSE(fs::exists(dir_.path() / "Log.txt"));
+        ResetLibraryState();
+    }
+
+    StartWithoutPumpThread();
+    LogWrite("logged by the next start\n");
+    EXPECT_TRUE(LogHas("logged by the next start"));
+    EXPECT_EQ(ApiTermLibrary(), 0);
+}
+
 TEST_F(LibraryStartupTest, The24BitRefusalStartsNothingButTheLog) {
     plat::SetHeadlessDesktop(1920, 1080, 24);
     GetWindowData().settings.windowed = 1;
@@ -379,6 +418,49 @@ TEST_F(LibraryStartupTest, StartUpHandsThePlatformItsBackendsFirst) {
     } else {
         unsetenv("ZN_VIDEO");
     }
+}
+
+// Where no display can be opened and no input script drives the run, the library does not
+// end the program: the start-up question gets no answer, the window system's start fails by
+// its result after its log line, and ApiInitLibrary gives -1 with the program still running.
+// One line on stderr says how to run without a display.
+TEST_F(LibraryStartupTest, WithoutADisplayTheStartFailsByItsResult) {
+    struct Variable {
+        const char* name;
+        std::optional<std::string> before;
+    } variables[] = {{"ZN_VIDEO", {}}, {"ZN_INPUT", {}}, {"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}};
+    for (Variable& v : variables) {
+        if (const char* value = std::getenv(v.name)) v.before = value;
+        unsetenv(v.name);
+    }
+    for (const char* video : {"", "sdl2"}) {
+        SCOPED_TRACE(std::string("ZN_VIDEO=") + video);
+        if (video[0] != '\0') setenv("ZN_VIDEO", video, 1);
+        plat::HandDownBackendsAfresh({});
+
+        ::testing::internal::CaptureStderr();
+        const int answer =
+            ApiShowMessageBox("フルスクリーンで起動しますか?", "VORNAST", ApiButtonsYesNoCancel);
+        const int result = ApiInitLibrary();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(answer, ApiAnswerNone);
+        EXPECT_EQ(result, -1);
+        EXPECT_TRUE(LogHas("ウインドウクラスを登録します... ウインドウクラスの登録に失敗しました"));
+        EXPECT_EQ(GetWindowData().window.handle, 0u);
+        EXPECT_EQ(GetWindowData().window.pumpThread, nullptr);
+        EXPECT_EQ(said.rfind("No display could be opened (", 0), 0u) << said;
+        EXPECT_NE(said.find("ZN_VIDEO=headless"), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+        EXPECT_EQ(ApiTermLibrary(), 0);
+        ResetLibraryState();
+        unsetenv("ZN_VIDEO");
+    }
+    for (const Variable& v : variables) {
+        if (v.before) setenv(v.name, v.before->c_str(), 1);
+    }
+    plat::ResetWindowTestControls();
+    plat::HandDownPlatformBackendsAfresh();
 }
 
 }  // namespace

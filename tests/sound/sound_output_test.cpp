@@ -1,8 +1,11 @@
 // The start and end of the sound output: its log, its failures, a second start and stop, every
-// operation refused while it is not started, and the software-buffer mode it starts in.
+// operation refused while it is not started, the start on a device whose output cannot open,
+// and the software-buffer mode it starts in.
 #include <gtest/gtest.h>
 
+#include "platform/core/clock.h"
 #include "tests/sound/sound_system_fixture.h"
+#include "tests/support/audio_output_roads.h"
 
 using soundfix::Bytes;
 
@@ -49,6 +52,53 @@ TEST_F(SoundSystemTest, StartFailuresLogAndLeaveNothing) {
     plat::FailNextSoundLibraryLoads(1);
     ASSERT_EQ(StartSoundOutput(), 0);
     EXPECT_NE(NewLogText().find("DSOUND.DLL のロードに失敗しました"), std::string::npos);
+}
+
+// No output device opens: the log says so where the device's initialisation is logged, and
+// that nothing will be heard, and does not end in a normal start; the sound output starts all
+// the same, and sounds load and play, silently. Where the output opens the log is as ever.
+TEST_F(SoundSystemTest, AnOutputThatCannotOpenIsLoggedAndSoundsPlaySilently) {
+    const Bytes wave = LevelWave(2205, 100);
+    for (const audioroads::Road& road : audioroads::kRoads) {
+        SCOPED_TRACE(road.name);
+        StopSoundOutput();
+        audioroads::EnvironmentGuard environment;
+        plat::UseSoundSink(plat::SoundSink::Automatic);
+        plat::UseVirtualClock(false);  // the output is asked for on the real clock only
+        audioroads::TakeRoad(road, &environment);
+        NewLogText();
+        ASSERT_EQ(StartSoundOutput(), 0);
+        const std::string log = NewLogText();
+        const bool failed = log.find("引き続きインターフェースの初期化処理...  初期化に失敗しました") !=
+                            std::string::npos;
+        const bool silent =
+            log.find("音声出力デバイスが開けないので、音は出力されません") != std::string::npos;
+        const bool endsSilent =
+            log.find("DirectSound の初期化は終了しました（音は出力されません）") != std::string::npos;
+        const bool endsNormally =
+            log.find("DirectSound の初期化は正常に終了しました") != std::string::npos;
+        EXPECT_EQ(failed, !road.opens) << log;
+        EXPECT_EQ(silent, !road.opens) << log;
+        EXPECT_EQ(endsSilent, !road.opens) << log;
+        EXPECT_EQ(endsNormally, road.opens) << log;
+        EXPECT_EQ(log.find("引き続きインターフェースの初期化処理...  成功") != std::string::npos,
+                  road.opens)
+            << log;
+        EXPECT_STREQ(plat::CurrentSoundSinkName(), road.opens ? "sdl2" : "null");
+
+        const HandleValue handle = Load(wave, 2);
+        ASSERT_NE(handle, -1);
+        EXPECT_EQ(SetSoundHandleVolume(200, handle), 0);
+        EXPECT_EQ(PlaySoundHandle(handle, kSoundPlayLoop, 1), 0);
+        EXPECT_EQ(IsSoundHandlePlaying(handle), 1);
+        EXPECT_EQ(StopSoundHandle(handle), 0);
+        EXPECT_EQ(DeleteSoundHandle(handle), 0);
+        ASSERT_EQ(StopSoundOutput(), 0);
+    }
+    plat::HandDownPlatformBackendsAfresh();
+    plat::UseSoundSink(plat::SoundSink::Memory);
+    plat::UseVirtualClock(true);
+    ASSERT_EQ(StartSoundOutput(), 0);
 }
 
 TEST_F(SoundSystemTest, SoftwareBuffersKeepOnlyThePlayState) {

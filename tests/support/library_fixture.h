@@ -85,6 +85,7 @@ protected:
         ResetWindowDataForStartUp();
         data.settings = WindowSettings{};
         data.cpu = CpuFacts{};
+        ReleaseLogDirectory();  // held by a start that ended without a shut-down, or by the test
         GetLogState() = LogState{};
         data.clock = ClockState{};
         data.library = LibraryState{};

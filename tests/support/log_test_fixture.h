@@ -48,7 +48,10 @@ protected:
     ScopedTempDir dir_;
 
 private:
+    // The log's folder is let go too: it is the test's temporary folder, removed when the test
+    // ends, and a later test's log lines must not be aimed at it.
     static void ResetLogAndMemory() {
+        ReleaseLogDirectory();
         GetLogState() = LogState{};
         GetAllocState() = AllocState{};
     }

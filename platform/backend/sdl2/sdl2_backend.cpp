@@ -81,6 +81,15 @@ public:
             std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
             return nullptr;
         }
+        // The renderer that will show the display's picture in it is made now: on a display
+        // where SDL can make none (an 8-bit palette display) the window can show nothing, and
+        // it is refused at once rather than left black with the renderer tried again on
+        // every pump.
+        if (MakeRenderer(window) == nullptr) {
+            SDL_DestroyWindow(window);
+            showsPictures_ = false;
+            return nullptr;
+        }
         SDL_SetWindowData(window, kHandleKey, reinterpret_cast<void*>(s.handle));
         ApplyShow(window, s);
         return window;
@@ -114,6 +123,10 @@ public:
 
     void DestroyNativeWindow(void* native) override {
         if (native == shownWindow_) DropRenderer();
+        // The renderer made with a window that never showed the display goes with it.
+        if (SDL_Renderer* made = SDL_GetRenderer(static_cast<SDL_Window*>(native))) {
+            SDL_DestroyRenderer(made);
+        }
         SDL_DestroyWindow(static_cast<SDL_Window*>(native));
     }
 
@@ -147,6 +160,8 @@ public:
         }
         return refreshRate_;
     }
+
+    bool ShowsPictures() override { return showsPictures_; }
 
     DesktopInfo Desktop() override {
         if (OnBackendThread()) ReadDesktop();
@@ -229,6 +244,14 @@ private:
         textureWidth_ = textureHeight_ = 0;
     }
 
+    // A renderer for the window, accelerated when SDL has one and else SDL's software one;
+    // null when SDL can make neither.
+    static SDL_Renderer* MakeRenderer(SDL_Window* window) {
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+        if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        return renderer;
+    }
+
     // Shows the display's picture when it changed since the last pump (or must be redrawn).
     void ShowDisplay() {
         const WindowHandle handle = DisplayWindow();
@@ -241,8 +264,8 @@ private:
         }
         if (window != shownWindow_) {
             DropRenderer();
-            renderer_ = SDL_CreateRenderer(window, -1, 0);
-            if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            renderer_ = SDL_GetRenderer(window);
+            if (renderer_ == nullptr) renderer_ = MakeRenderer(window);
             if (renderer_ == nullptr) return;
             shownWindow_ = window;
             shownFull_ = false;
@@ -512,6 +535,7 @@ private:
     uint64_t shownSerial_ = 0;
     bool shownFull_ = false;
     bool redraw_ = false;
+    bool showsPictures_ = true;  // false once a window was refused for want of a renderer
     // Pumps left after leaving full screen during which the window's size and move events
     // are the switch's own.
     static constexpr int kSettlingPumps = 30;

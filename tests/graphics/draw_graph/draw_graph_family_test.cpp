@@ -133,6 +133,7 @@ protected:
         GraphDraw3DSlot().Reset();
         MaskBracketSlot().Reset();
         MovieDrawSlot().Reset();
+        ReleaseLogDirectory();
         GetLogState() = LogState{};
         GraphStateTest::TearDown();
     }

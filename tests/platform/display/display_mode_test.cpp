@@ -31,6 +31,54 @@ TEST_F(DisplayModeTest, TheDesktopsModeUntilAFullScreenModeIsSet) {
     EXPECT_EQ(hz, 60u);
 }
 
+// A desktop of a depth the display has no format for (24 or 30 bits, or a format the window
+// system does not name, reported as 0 bits) is shown at 32 bits: the depth DirectDraw and GDI
+// report is the framebuffer's, and a windowed primary's pixels reach the shown picture.
+TEST_F(DisplayModeTest, ADesktopOfAnyOtherDepthThanEightOrSixteenIsShownAtThirtyTwoBits) {
+    struct Case {
+        int32_t desktopBits;
+        int32_t shownBits;
+        uint32_t painted;  // in the shown depth's format
+        uint32_t shown;    // 0x00RRGGBB
+    } cases[] = {
+        {32, 32, 0x00123456u, 0x123456u},
+        {30, 32, 0x00123456u, 0x123456u},
+        {24, 32, 0x00654321u, 0x654321u},
+        {0, 32, 0x00ABCDEFu, 0xABCDEFu},
+        {15, 32, 0x00102030u, 0x102030u},
+        {16, 16, 0xF800u, 0xFF0000u},
+    };
+    ASSERT_EQ(dd_->SetCooperativeLevel(window_, plat::DDSCL_NORMAL), DD_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "desktop of " << c.desktopBits << " bits");
+        plat::SetHeadlessDesktop(640, 480, c.desktopBits);
+        EXPECT_EQ(plat::CurrentDisplayMode().bitsPerPixel, c.shownBits);
+        const plat::DisplayFramebuffer fb = plat::GetDisplayFramebuffer();
+        EXPECT_EQ(fb.bitsPerPixel, c.shownBits);
+        EXPECT_GE(fb.pitch, fb.width * (c.shownBits / 8));
+        plat::SurfaceDesc mode;
+        ASSERT_EQ(dd_->GetDisplayMode(&mode), DD_OK);
+        EXPECT_EQ(mode.pixelFormat.bitCount, static_cast<uint32_t>(c.shownBits));
+        plat::DeviceContext* dc = plat::GetDC(0);
+        EXPECT_EQ(plat::GetDeviceCaps(dc, plat::BITSPIXEL), c.shownBits);
+        EXPECT_EQ(plat::ReleaseDC(0, dc), 1);
+
+        plat::DrawSurface* primary = MakePrimary();
+        ASSERT_NE(primary, nullptr);
+        const plat::Rect corner{kLeft, kTop, kLeft + 4, kTop + 4};
+        Paint(primary, &corner, [&](int32_t, int32_t) { return c.painted; });
+        const plat::ShownPicture shown = Shown(window_);
+        ASSERT_EQ(shown.width, kWidth);
+        EXPECT_EQ(At(shown, 0, 0), c.shown);
+        EXPECT_EQ(At(shown, 3, 3), c.shown);
+        made_.pop_back();
+        primary->Release();
+    }
+    // An 8-bit desktop stays a palette display.
+    plat::SetHeadlessDesktop(640, 480, 8);
+    EXPECT_EQ(plat::CurrentDisplayMode().bitsPerPixel, 8);
+}
+
 TEST_F(DisplayModeTest, SetDisplayModeTakesTheOfferedModesAndRefusesTheOthers) {
     ASSERT_EQ(dd_->SetCooperativeLevel(window_, plat::DDSCL_EXCLUSIVE | plat::DDSCL_FULLSCREEN),
               DD_OK);

@@ -1,8 +1,8 @@
 // The window backends' records as a program hands them down: the window layer chooses one by
 // ZN_VIDEO, and the input and sound layers take the input backend, the audio output and the
 // null sink from the chosen record, whatever its backend calls itself. Nothing handed down ends
-// the program saying so, and so does a display that cannot be opened where nothing else can
-// drive the run.
+// the program saying so; a display that cannot be opened where nothing else can drive the run
+// is said once, and a backend without windows stands in.
 #include "platform/window/backend_record.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,10 @@
 #include "platform/testing/sound_test_controls.h"
 #include "platform/testing/test_controls.h"
 #include "platform/testing/window_test_controls.h"
+#include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "platform/window/window_backend.h"
+#include "platform/window/window_messages.h"
 
 namespace {
 
@@ -199,9 +202,10 @@ TEST_F(BackendRecordTest, ASoundDeviceBeforeAnyBackendChoosesNone) {
 }
 
 // No display can be opened (SDL's video does not start, or no display is named) and nothing
-// else can drive the run: the program ends with exit code 2 and one line saying how to run
-// without a display, rather than running on where no one sees it and nothing reaches it.
-TEST_F(BackendRecordTest, NoDisplayAndNothingToDriveTheRunEndsTheProgramSayingSo) {
+// else can drive the run: one line says how to run without a display, and the backend that
+// stands in has no windows and answers no question, so that the program goes on to end as it
+// chooses rather than being ended here or running on where no one sees it.
+TEST_F(BackendRecordTest, NoDisplayAndNothingToDriveTheRunSaysSoAndMakesNoWindows) {
     struct Case {
         const char* video;    // ZN_VIDEO, "" for unset
         const char* display;  // DISPLAY, "" for unset
@@ -214,22 +218,64 @@ TEST_F(BackendRecordTest, NoDisplayAndNothingToDriveTheRunEndsTheProgramSayingSo
         {"", ":9999", ""},
         {"", "", ""},
     };
+    const std::string head = "No display could be opened (";
+    const std::string tail =
+        "): to run without one, set ZN_VIDEO=headless and give an input script in ZN_INPUT\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("ZN_VIDEO=") + c.video + " DISPLAY=" + c.display +
                      " ZN_INPUT=" + c.input);
+        Set("ZN_VIDEO", c.video);
+        Set("DISPLAY", c.display);
+        Set("WAYLAND_DISPLAY", "");
+        Set("ZN_INPUT", c.input);
+        g_calls[0] = g_calls[1] = Calls{};
         g_displayStarts = false;
-        EXPECT_EXIT(
-            {
-                Set("ZN_VIDEO", c.video);
-                Set("DISPLAY", c.display);
-                Set("WAYLAND_DISPLAY", "");
-                Set("ZN_INPUT", c.input);
-                plat::HandDownBackendsAfresh(kStandIns);
-                plat::WindowBackendName();
-            },
-            ::testing::ExitedWithCode(2),
-            "^No display could be opened \\([^\n]*\\): to run without one, set "
-            "ZN_VIDEO=headless and give an input script in ZN_INPUT\n$");
+        plat::HandDownBackendsAfresh(kStandIns);
+        plat::SetMessageBoxAnswer(plat::IDYES);
+
+        ::testing::internal::CaptureStderr();
+        const std::string name = plat::WindowBackendName();
+        const bool missing = plat::DisplayMissing();
+        const int answer = plat::ShowMessageBox(0, "text", "title", plat::MB_YESNOCANCEL);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(name, "none");
+        EXPECT_TRUE(missing);
+        EXPECT_EQ(answer, 0);
+        EXPECT_FALSE(plat::Backend().AllowClassRegistration());
+        EXPECT_FALSE(plat::Backend().AllowWindowCreation());
+        EXPECT_EQ(g_calls[1].window, 0) << "headless windows where nothing drives the run";
+        // One line, said once.
+        EXPECT_EQ(said.rfind(head, 0), 0u) << said;
+        ASSERT_GE(said.size(), head.size() + tail.size()) << said;
+        EXPECT_EQ(said.substr(said.size() - tail.size()), tail) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    }
+}
+
+// Headless, with a display or a script to drive the run, no display is missing and a
+// question is answered as the test controls (or ZN_ANSWER) say.
+TEST_F(BackendRecordTest, ADisplayOrAScriptLeavesNoDisplayMissing) {
+    struct Case {
+        const char* video;
+        bool displayStarts;
+        const char* input;
+    };
+    const Case cases[] = {
+        {"headless", false, ""}, {"", true, ""}, {"", false, "input.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("ZN_VIDEO=") + c.video + (c.displayStarts ? "" : ", no display") +
+                     " ZN_INPUT=" + c.input);
+        Set("ZN_VIDEO", c.video);
+        Set("DISPLAY", ":9999");
+        Set("ZN_INPUT", c.input);
+        g_displayStarts = c.displayStarts;
+        plat::HandDownBackendsAfresh(kStandIns);
+        plat::SetMessageBoxAnswer(plat::IDYES);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(plat::DisplayMissing());
+        EXPECT_EQ(plat::ShowMessageBox(0, "text", "title", plat::MB_YESNOCANCEL), plat::IDYES);
+        ::testing::internal::GetCapturedStderr();
     }
 }
 

@@ -3,7 +3,7 @@
 // starting the library; and on the screens they were written for, without the 3D device. A
 // test that draws through the device asks for it with plat::OfferDirect3D. The window backend is
 // the headless one unless ZN_VIDEO asks otherwise: a test program has no input script, and
-// without one a start that finds no display ends the program.
+// without one a start that finds no display gets no window.
 //
 // Each test program also gets a runtime folder of its own (XDG_RUNTIME_DIR) in the build tree,
 // removed when it ends, so that the instance locks of the windows it opens are neither left
