@@ -12,6 +12,7 @@
 #include "platform/core/terminal_line.h"
 #include "platform/window/window.h"
 #include "platform/core/thread.h"
+#include "platform/ime/imm.h"
 #include "platform/window/window_messages.h"
 #include "base/log.h"
 #include "system/key_input.h"
@@ -203,9 +204,10 @@ int StartWindow(WindowData& data) {
         while (ShowCursor(false) >= 0) {
         }
     }
-    // Typed text reaches the library as characters only: the platform has no IME to switch
-    // off for the window.
+    // The desktop's input method stays out of the keys from the window's first pump on; a
+    // string input that takes double-byte text enables it while it is active.
     LogWrite("ＩＭＥを無効にしました\n");
+    plat::WINNLSEnableIME(handle, false);
     if (settings.windowed) {
         Rect client = {};
         GetClientRect(handle, &client);
@@ -288,8 +290,9 @@ int TermWindowSystem() {
     DeleteAllKeyInputHandles();
 
     if (!settings.noWindow) {
-        // The IME, the cursor, a menu and a tool bar would be put back here; nothing in this
-        // system changes them.
+        // The IME is given back to the desktop's input method; the cursor, a menu and a tool
+        // bar would be put back here too, but nothing in this system changes them.
+        plat::WINNLSEnableIME(window.handle, true);
         if (CurrentThreadId() == window.mainThreadId) {
             if (!window.closing) {
                 window.closing = 1;

@@ -61,6 +61,16 @@ TEST_F(CharInputEntryTest, TypedTextAndACompositionReachTheActiveStringInput) {
     EXPECT_EQ(CheckKeyInputState(h), 1);  // Enter ended it
 }
 
+// The desktop's input method has the IME while no library runs: the library disables it for
+// its window and gives it back when it ends.
+TEST_F(CharInputEntryTest, TheImeIsDisabledWhileTheLibraryRunsAndGivenBackAtItsEnd) {
+    ASSERT_TRUE(plat::TestImeEnabled());
+    StartWithoutPumpThread();
+    EXPECT_FALSE(plat::TestImeEnabled());
+    ASSERT_EQ(ApiTermLibrary(), 0);
+    EXPECT_TRUE(plat::TestImeEnabled());
+}
+
 // String inputs still open at shut-down are given back with the window: nothing tracked is
 // left behind.
 TEST_F(CharInputEntryTest, ShutDownGivesBackStringInputsLeftOpen) {

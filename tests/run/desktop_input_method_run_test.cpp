@@ -1,7 +1,8 @@
 // The game on a real X display with the desktop's input method (IBus with Anthy in hiragana
-// mode): the keys of play reach the game as real X key events rather than the input method's
-// compositions. On the title, Up moves the cursor to EXIT and Z (the shot button) confirms it,
-// which ends the game. Skips when the X server or the input method cannot start.
+// mode): the keys reach the game as real X key events rather than the input method's
+// compositions. The start-up question takes Right and Space (No); on the title, Up moves the
+// cursor to EXIT and Z (the shot button) confirms it, which ends the game. Skips when the X
+// server or the input method cannot start.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -34,7 +35,7 @@ protected:
     GameRunner runner_;
 };
 
-TEST_F(DesktopInputMethodRunTest, ZReachesTheGame) {
+TEST_F(DesktopInputMethodRunTest, TheStartUpQuestionAndZReachTheGame) {
     XServer x(24);
     if (!x.running()) GTEST_SKIP() << x.failure();
     InputMethodSession im(x.display());
@@ -50,9 +51,9 @@ TEST_F(DesktopInputMethodRunTest, ZReachesTheGame) {
     ASSERT_GT(pid, 0);
     // The start-up question: No, for a window.
     im.Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", kWindowName, "windowfocus",
-            "--sync", "key", "--delay", "100", "Right", "Return"});
+            "--sync", "key", "--delay", "100", "Right", "space"});
     for (int i = 0; i < kReadyPolls && !fs::exists(dir / "ready.png"); ++i) usleep(100000);
-    EXPECT_TRUE(fs::exists(dir / "ready.png")) << "the title did not come up";
+    EXPECT_TRUE(fs::exists(dir / "ready.png")) << "the title did not come up (the question stayed)";
     im.Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", kWindowName, "windowfocus",
             "--sync"});
     // Held long enough for the game's steps to see each press.

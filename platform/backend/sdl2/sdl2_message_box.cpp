@@ -237,6 +237,10 @@ bool ShowDrawnMessageBox(const char* text, const char* title,
         return false;
     }
     const Uint32 windowId = SDL_GetWindowID(window);
+    // The box takes keys, not text: the desktop's input method is not consulted while it is
+    // up (in kana mode it would take Space and letters for a composition).
+    const bool textInput = SDL_IsTextInputActive() == SDL_TRUE;
+    if (textInput) SDL_StopTextInput();
     int focus = std::max(FirstWith(buttons, false), 0);
     const int escape = FirstWith(buttons, true);
     std::vector<uint32_t> pixels;
@@ -316,6 +320,7 @@ bool ShowDrawnMessageBox(const char* text, const char* title,
     }
     SDL_FreeSurface(picture);
     SDL_DestroyWindow(window);
+    if (textInput) SDL_StartTextInput();
     if (quit) {
         // The signal is put back for the backend's own pump, which closes the program's
         // windows on it as it does when no box is shown.
