@@ -218,15 +218,21 @@ TEST_F(XDisplayRunTest, RealKeyEventsStartAGameMoveTheShipAndDropABomb) {
 
     ASSERT_TRUE(WatchUntil(x, pid, [&](const Picture& p) { return TitleShown(p); }))
         << "the window did not show the title";
-    // Z starts: level select, then Z again: READY?, and then play.
-    ASSERT_TRUE(PressKeys(x.display(), kTitle, {"z"}));
-    ASSERT_TRUE(WatchUntil(x, pid, [&](const Picture& p) {
+    // Z starts: level select, then Z again: READY?, and then play. The game reads the keys once
+    // a step, so each Z is held until the screen answers it: a quick tap can fall between two
+    // reads when the steps are slow (a loaded machine, the sanitizers).
+    ASSERT_TRUE(HoldKey(x.display(), kTitle, "z", true));
+    const bool selecting = WatchUntil(x, pid, [&](const Picture& p) {
         return small_.read(p, 68, 60, 18) == "SELECT START LEVEL";
-    })) << "Z on the title did not reach level select";
-    ASSERT_TRUE(PressKeys(x.display(), kTitle, {"z"}));
-    ASSERT_TRUE(WatchUntil(x, pid, [&](const Picture& p) {
+    });
+    ASSERT_TRUE(HoldKey(x.display(), kTitle, "z", false));
+    ASSERT_TRUE(selecting) << "Z on the title did not reach level select";
+    ASSERT_TRUE(HoldKey(x.display(), kTitle, "z", true));
+    const bool ready = WatchUntil(x, pid, [&](const Picture& p) {
         return large_.read(p, 100, 100, 6) == "READY?";
-    })) << "Z in level select did not start a game";
+    });
+    ASSERT_TRUE(HoldKey(x.display(), kTitle, "z", false));
+    ASSERT_TRUE(ready) << "Z in level select did not start a game";
     ASSERT_TRUE(WatchUntil(x, pid, [&](const Picture& p) {
         return large_.read(p, 100, 100, 6) == "      " && ShipIn(p).pixels > 20;
     })) << "play did not begin";
@@ -243,12 +249,14 @@ TEST_F(XDisplayRunTest, RealKeyEventsStartAGameMoveTheShipAndDropABomb) {
     ASSERT_TRUE(HoldKey(x.display(), kTitle, "Left", false));
     EXPECT_TRUE(moved) << "the ship stayed near column " << start.meanX;
 
-    // X drops a bomb: one fewer on the display.
-    ASSERT_TRUE(PressKeys(x.display(), kTitle, {"x"}));
+    // X drops a bomb: one fewer on the display (held until it shows, as Z above).
+    ASSERT_TRUE(HoldKey(x.display(), kTitle, "x", true));
     const std::string fewer(1, static_cast<char>(bombs[0] - 1));
-    EXPECT_TRUE(WatchUntil(x, pid, [&](const Picture& p) {
+    const bool dropped = WatchUntil(x, pid, [&](const Picture& p) {
         return large_.read(p, kHudX, 270, 1) == fewer;
-    })) << "no bomb was dropped";
+    });
+    ASSERT_TRUE(HoldKey(x.display(), kTitle, "x", false));
+    EXPECT_TRUE(dropped) << "no bomb was dropped";
 
     // Escape in play, in level select and on the title ends the program.
     for (int i = 0; i < 3 && StillRunning(pid); ++i) {
