@@ -49,13 +49,16 @@ TEST_F(DesktopInputMethodRunTest, TheStartUpQuestionAndZReachTheGame) {
     }
     const int pid = runner_.Start(dir, kReadyScript, env);
     ASSERT_GT(pid, 0);
-    // The start-up question: No, for a window.
-    im.Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", kWindowName, "windowfocus",
-            "--sync", "key", "--delay", "100", "Right", "space"});
+    // The start-up question, once its box shows (a sanitized build on a busy machine may take
+    // a while): No, for a window.
+    const std::vector<std::string> find = {"xdotool", "search", "--onlyvisible", "--name",
+                                           kWindowName};
+    for (int i = 0; i < kReadyPolls && !im.Run(find); ++i) usleep(100000);
+    im.Run({"xdotool", "search", "--onlyvisible", "--name", kWindowName, "windowfocus", "--sync",
+            "key", "--delay", "100", "Right", "space"});
     for (int i = 0; i < kReadyPolls && !fs::exists(dir / "ready.png"); ++i) usleep(100000);
     EXPECT_TRUE(fs::exists(dir / "ready.png")) << "the title did not come up (the question stayed)";
-    im.Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", kWindowName, "windowfocus",
-            "--sync"});
+    im.Run({"xdotool", "search", "--onlyvisible", "--name", kWindowName, "windowfocus", "--sync"});
     // Held long enough for the game's steps to see each press.
     im.Run({"xdotool", "keydown", "Up", "sleep", "0.3", "keyup", "Up", "sleep", "0.3", "keydown",
             "z", "sleep", "0.3", "keyup", "z"});

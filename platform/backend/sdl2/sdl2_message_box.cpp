@@ -226,21 +226,23 @@ bool ShowDrawnMessageBox(const char* text, const char* title,
     if (!font.ok()) return false;
     const Layout layout = LayOut(font, text, buttons);
     const std::string utf8Title = SjisToUtf8(title != nullptr ? title : "");
-    SDL_Window* window =
-        SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         layout.width, layout.height, SDL_WINDOW_SHOWN);
-    if (window == nullptr) return false;
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32,
-                                                          SDL_PIXELFORMAT_XRGB8888);
-    if (picture == nullptr) {
-        SDL_DestroyWindow(window);
-        return false;
-    }
-    const Uint32 windowId = SDL_GetWindowID(window);
     // The box takes keys, not text: the desktop's input method is not consulted while it is
     // up (in kana mode it would take Space and letters for a composition).
     const bool textInput = SDL_IsTextInputActive() == SDL_TRUE;
     if (textInput) SDL_StopTextInput();
+    SDL_Window* window =
+        SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         layout.width, layout.height, SDL_WINDOW_SHOWN);
+    SDL_Surface* picture = window == nullptr
+                               ? nullptr
+                               : SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height,
+                                                                32, SDL_PIXELFORMAT_XRGB8888);
+    if (picture == nullptr) {
+        if (window != nullptr) SDL_DestroyWindow(window);
+        if (textInput) SDL_StartTextInput();
+        return false;
+    }
+    const Uint32 windowId = SDL_GetWindowID(window);
     int focus = std::max(FirstWith(buttons, false), 0);
     const int escape = FirstWith(buttons, true);
     std::vector<uint32_t> pixels;
