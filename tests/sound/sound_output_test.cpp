@@ -84,7 +84,7 @@ TEST_F(SoundSystemTest, AnOutputThatCannotOpenIsLoggedAndSoundsPlaySilently) {
         EXPECT_EQ(log.find("引き続きインターフェースの初期化処理...  成功") != std::string::npos,
                   road.opens)
             << log;
-        EXPECT_STREQ(plat::CurrentSoundSinkName(), road.opens ? "sdl2" : "null");
+        EXPECT_STREQ(plat::CurrentSoundSinkName(), road.sink);
 
         const HandleValue handle = Load(wave, 2);
         ASSERT_NE(handle, -1);

@@ -29,14 +29,15 @@ inline constexpr const char* kDeadPulseServer = "unix:/nonexistent/zn-no-pulse-s
 
 struct Road {
     const char* name;
-    bool sdlAudio;            // SDL's output; else the headless record's (none)
+    bool sdlAudio;            // SDL's output; else the headless record's (its null sink)
     const char* audioDriver;  // SDL_AUDIODRIVER on SDL's road
-    bool opens;               // an output device opens on it
+    bool opens;               // the output opens (no output is missing)
+    const char* sink;         // the sink the device plays into
 };
 inline const Road kRoads[] = {
-    {"SDL's PulseAudio driver without a server", true, "pulseaudio", false},
-    {"SDL's dummy driver", true, "dummy", true},
-    {"headless, which has no output", false, "", false},
+    {"SDL's PulseAudio driver without a server", true, "pulseaudio", false, "null"},
+    {"SDL's dummy driver", true, "dummy", true, "sdl2"},
+    {"headless, whose output is its null sink", false, "", true, "null"},
 };
 
 // Sets variables for its life and puts them back afterwards.

@@ -1,5 +1,6 @@
-// The headless backend's record: windows without a display, the test pads for input, no audio
-// output (sound devices play into the clocked null sink).
+// The headless backend's record: windows without a display, the test pads for input, and the
+// clocked null sink as its audio output (a run without a display has no sound device to open,
+// so nothing is missing: sound devices play into the null sink and start as normal).
 #include <memory>
 
 #include "platform/backend/backend_entries.h"
@@ -7,16 +8,10 @@
 
 namespace plat {
 
-namespace {
-
-std::unique_ptr<snd::AudioSink> NoAudioOutput(snd::Mixer*) { return nullptr; }
-
-}  // namespace
-
 constinit const BackendRecord kHeadlessBackendRecord = {
     .makeWindow = CreateHeadlessBackend,
     .makeInput = CreateTestInputBackend,
-    .openAudio = NoAudioOutput,
+    .openAudio = snd::MakeHeadlessNullAudioSink,
     .makeNullSink = snd::MakeHeadlessNullAudioSink,
 };
 

@@ -76,7 +76,7 @@ TEST_F(OutputDeviceTest, AnOutputThatDoesNotOpenIsSaidByInitializesResult) {
         const plat::DSResult result = InitializeAndPlay(&sink, &playing);
         EXPECT_EQ(result, road.opens ? plat::DS_OK : plat::DS_NOOUTPUTDEVICE);
         EXPECT_TRUE(plat::DSSucceeded(result));
-        EXPECT_EQ(sink, road.opens ? "sdl2" : "null");
+        EXPECT_EQ(sink, road.sink);
         EXPECT_TRUE(playing) << "a device without an output still plays its buffers";
     }
 }
