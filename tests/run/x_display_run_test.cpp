@@ -1,7 +1,9 @@
 // The game on a real X server of the test's own (Xvfb), through SDL: the window shows the game
 // on a 30-bit screen as on a 24-bit one, an 8-bit palette screen, on which nothing could be
 // seen, is refused at start, and keys sent as real X key events start a game, move the ship and
-// drop a bomb. What the window shows is read back from the server. Each run is bounded in time;
+// drop a bomb; the start-up question waits for its answer however many runs came before on
+// the server and whatever key is still held from before. What the window shows is read back
+// from the server. Each run is bounded in time;
 // none of it measures speed. Without Xvfb the tests are skipped, saying so.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -175,11 +177,12 @@ protected:
 };
 
 TEST_F(XDisplayRunTest, AThirtyBitScreenShowsTheTitleInTheWindowOnBothDrawingRoads) {
+    // One server for both runs, one after the other, as a person starts the program again:
+    // the second run's question waits for its answer as the first one's did.
+    XServer x(30, 800, 600);
+    if (!x.running()) GTEST_SKIP() << x.failure();
     for (const char* road : {"ZN_DIRECT3D=on", "ZN_DIRECT3D=off"}) {
         SCOPED_TRACE(road);
-        // A server of its own for each run: nothing of the one before is left on it.
-        XServer x(30, 800, 600);
-        if (!x.running()) GTEST_SKIP() << x.failure();
         const fs::path dir = runner_.NewDir();
         const int pid = StartWindowed(x, dir, {road});
         ASSERT_GT(pid, 0) << "the start-up question was " << startFailure_;
