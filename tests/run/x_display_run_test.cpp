@@ -1,7 +1,9 @@
 // The game on a real X server of the test's own (Xvfb), through SDL: the window shows the game
 // on a 30-bit screen as on a 24-bit one, an 8-bit palette screen, on which nothing could be
 // seen, is refused at start, and keys sent as real X key events start a game, move the ship and
-// drop a bomb. What the window shows is read back from the server. Each run is bounded in time;
+// drop a bomb; the start-up question waits for its answer however many runs came before on
+// the server and whatever key is still held from before. What the window shows is read back
+// from the server. Each run is bounded in time;
 // none of it measures speed. Without Xvfb the tests are skipped, saying so.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -87,6 +89,13 @@ protected:
     // Starts the game on the server and answers its start-up question No (a window) with the
     // keys a person would press; the process id, -1 when it did not get that far.
     int StartWindowed(const XServer& x, const fs::path& dir, std::vector<std::string> more = {}) {
+        const int pid = StartAsked(x, dir, std::move(more));
+        return pid > 0 && AnswerWindowed(x, dir, pid) ? pid : -1;
+    }
+
+    // Starts the game on the server and waits until its start-up question is shown; the
+    // process id, -1 (the game stopped, startFailure_ saying why) when it was not.
+    int StartAsked(const XServer& x, const fs::path& dir, std::vector<std::string> more = {}) {
         const int pid = runner_.Start(dir, "", OnX(x, std::move(more)));
         if (pid <= 0) return -1;
         // The box is answered once it is drawn and its window has stayed the same for a few
@@ -102,17 +111,27 @@ protected:
             return sameLooks >= 5 && ReadXWindowPicture(x.display(), kTitle, &p) &&
                    std::any_of(p.rgb.begin(), p.rgb.end(), [](uint32_t v) { return v != 0; });
         });
-        if (!asked || !Answer(x, pid, {"Right", "Return"})) {
-            const bool ran = StillRunning(pid);
-            ::kill(pid, SIGKILL);
-            const GameRunResult run = runner_.Finish(pid, dir);
-            startFailure_ = std::string(asked ? "not answered" : "not shown") +
-                            (ran ? "" : ", the game ended with " + std::to_string(run.exitCode) +
-                                            " (" + std::to_string(run.log.size()) +
-                                            " bytes of log): " + run.stderrText);
-            return -1;
-        }
+        if (!asked) return Stop(pid, dir, "not shown");
         return pid;
+    }
+
+    // Answers the shown question No; false (the game stopped, startFailure_ saying why) when
+    // the keys could not be given to it.
+    bool AnswerWindowed(const XServer& x, const fs::path& dir, int pid) {
+        if (Answer(x, pid, {"Right", "Return"})) return true;
+        Stop(pid, dir, "not answered");
+        return false;
+    }
+
+    // Ends a run that did not start as it should and keeps why in startFailure_; -1.
+    int Stop(int pid, const fs::path& dir, const std::string& what) {
+        const bool ran = StillRunning(pid);
+        ::kill(pid, SIGKILL);
+        const GameRunResult run = runner_.Finish(pid, dir);
+        startFailure_ = what + (ran ? "" : ", the game ended with " + std::to_string(run.exitCode) +
+                                               " (" + std::to_string(run.log.size()) +
+                                               " bytes of log): " + run.stderrText);
+        return -1;
     }
 
     // Presses the keys in the game's window, trying again while the window is being made
@@ -158,11 +177,12 @@ protected:
 };
 
 TEST_F(XDisplayRunTest, AThirtyBitScreenShowsTheTitleInTheWindowOnBothDrawingRoads) {
+    // One server for both runs, one after the other, as a person starts the program again:
+    // the second run's question waits for its answer as the first one's did.
+    XServer x(30, 800, 600);
+    if (!x.running()) GTEST_SKIP() << x.failure();
     for (const char* road : {"ZN_DIRECT3D=on", "ZN_DIRECT3D=off"}) {
         SCOPED_TRACE(road);
-        // A server of its own for each run: nothing of the one before is left on it.
-        XServer x(30, 800, 600);
-        if (!x.running()) GTEST_SKIP() << x.failure();
         const fs::path dir = runner_.NewDir();
         const int pid = StartWindowed(x, dir, {road});
         ASSERT_GT(pid, 0) << "the start-up question was " << startFailure_;
@@ -172,6 +192,37 @@ TEST_F(XDisplayRunTest, AThirtyBitScreenShowsTheTitleInTheWindowOnBothDrawingRoa
             std::count_if(last_.rgb.begin(), last_.rgb.end(), [](uint32_t v) { return v != 0; }));
         EXPECT_GT(lit, last_.rgb.size() / 10) << "the window is black";
         // Escape on the title ends the program.
+        PressKeys(x.display(), kTitle, {"Escape"});
+        const GameRunResult run = runner_.Finish(pid, dir);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    }
+}
+
+TEST_F(XDisplayRunTest, AKeyHeldFromBeforeTheStartUpQuestionDoesNotAnswerIt) {
+    // Keys still down on the server when the question comes (the Escape that ended the run
+    // before, the Return that started this one): SDL reports them pressed as its box gets the
+    // focus, and they would cancel the run or choose a full screen without anyone answering.
+    for (const char* key : {"Escape", "Return", "Right"}) {
+        SCOPED_TRACE(key);
+        XServer x(24, 800, 600);
+        if (!x.running()) GTEST_SKIP() << x.failure();
+        ASSERT_TRUE(HoldKeyFromBefore(x.display(), key));
+        const fs::path dir = runner_.NewDir();
+        const int pid = StartAsked(x, dir);
+        ASSERT_GT(pid, 0) << "the start-up question was " << startFailure_;
+        ASSERT_TRUE(RunXdotool(x.display(), {"keyup", key}));  // let go wherever the focus is
+        // Still the question, waiting: its window, smaller than the game's.
+        Picture box;
+        const bool shown = ReadXWindowPicture(x.display(), kTitle, &box);
+        EXPECT_TRUE(shown && box.width < 640 && StillRunning(pid))
+            << "the question went without an answer, the window is " << box.width << "x"
+            << box.height;
+        // A key pressed now answers it: No, a window.
+        ASSERT_TRUE(AnswerWindowed(x, dir, pid)) << "the start-up question was " << startFailure_;
+        const bool title = WatchUntil(x, pid, [&](const Picture& p) { return TitleShown(p); });
+        EXPECT_TRUE(title) << "the window did not show the title";
+        EXPECT_EQ(last_.width, 640) << "not the window No chose";
         PressKeys(x.display(), kTitle, {"Escape"});
         const GameRunResult run = runner_.Finish(pid, dir);
         EXPECT_FALSE(run.timedOut);

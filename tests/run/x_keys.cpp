@@ -1,5 +1,6 @@
 #include "tests/run/x_keys.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -58,7 +59,12 @@ bool RunXdotool(const std::string& display, const std::vector<std::string>& argu
 
 bool PressKeys(const std::string& display, const std::string& title,
                const std::vector<std::string>& keys, int holdMs) {
-    std::vector<std::string> args = FocusArguments(title);
+    // The keys go through XTEST to whatever has the focus, in a run of their own: after a
+    // window search xdotool sends them to the window found, and once that window has gone (a
+    // key that ends the program or closes a box) a release sent to it is lost and the key
+    // stays down on the server for the programs that come after.
+    if (!RunXdotool(display, FocusArguments(title))) return false;
+    std::vector<std::string> args;
     const std::string hold = std::to_string(holdMs / 1000.0);
     for (const std::string& key : keys) {
         args.insert(args.end(), {"keydown", key, "sleep", hold, "keyup", key, "sleep", hold});
@@ -68,7 +74,26 @@ bool PressKeys(const std::string& display, const std::string& title,
 
 bool HoldKey(const std::string& display, const std::string& title, const std::string& key,
              bool down) {
-    std::vector<std::string> args = FocusArguments(title);
-    args.insert(args.end(), {down ? "keydown" : "keyup", key});
-    return RunXdotool(display, args);
+    return RunXdotool(display, FocusArguments(title)) &&
+           RunXdotool(display, {down ? "keydown" : "keyup", key});
+}
+
+bool HoldKeyFromBefore(const std::string& display, const std::string& key) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr) return false;
+    // The window of the program before: the key goes down while it has the focus, and it goes.
+    const char* name = "x-keys-earlier-program";
+    const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 40, 40, 0, 0, 0);
+    XStoreName(x, window, name);
+    XSelectInput(x, window, StructureNotifyMask);
+    XMapWindow(x, window);
+    XEvent event;
+    do {
+        XWindowEvent(x, window, StructureNotifyMask, &event);
+    } while (event.type != MapNotify);
+    const bool held = RunXdotool(display, FocusArguments(name)) &&
+                      RunXdotool(display, {"keydown", key});
+    XDestroyWindow(x, window);
+    XCloseDisplay(x);
+    return held;
 }
