@@ -56,7 +56,8 @@ HandleValue ConnectNetWorkWithFraming(NetIpv4 ip, int port, int framedRecv, int 
 // closes the socket and frees the connection. 0 or -1.
 int CloseNetWork(HandleValue handle);
 // 1 connected, 0 not (yet, or no more: closed by the peer), -1. Once the owner saw 0 on a
-// connection the peer closed, the pump closes it as soon as no complete message waits in it.
+// connection the peer closed, the pump closes it as soon as nothing received waits unread in
+// it (no complete message when framed; no byte when raw).
 int GetNetWorkAcceptState(HandleValue handle);
 // 1 when the peer closed the connection (or it could not be made), 0 when not, -1. Unlike
 // GetNetWorkAcceptState this does not let the pump close the connection.

@@ -10,11 +10,16 @@ namespace {
 // Messages dispatched in one call at most, so that a flood cannot hold the pump.
 constexpr int kMaxDispatchPerCall = 4096;
 
-// Complete messages wait that the owner has not read. A connection the peer closed stays
-// while they do: the close can come in the same call as the last messages (every operation
-// pumps first), and the owner that saw the close has not yet had the chance to read them.
-bool HoldsUnreadMessages(const SocketRecord& record) {
-    return record.framedRecv && record.completeBytes > 0;
+// Received bytes wait that the owner has not read: complete messages when framed; when raw,
+// bytes a line read took ahead of its line, or bytes left in the socket (a peek leaves them
+// there, and the close is reported after it). A connection the peer closed stays while they
+// do: the close can come in the same call as the last bytes (every operation pumps first),
+// and the owner that saw the close has not yet had the chance to read them.
+bool HoldsUnreadBytes(const SocketRecord& record) {
+    if (record.framedRecv) return record.completeBytes > 0;
+    if (record.lineBytesHeld > 0) return true;
+    uint32_t waiting = 0;
+    return plat::BytesWaiting(record.socket, &waiting) == 0 && waiting > 0;
 }
 
 }  // namespace
@@ -35,7 +40,7 @@ int ProcessSocketMessages(int flag) {
             SocketRecord* record = state.slots[i];
             if (record == nullptr || !record->inUse) continue;
             const bool closeSeen = record->peerClosed && record->closedPolled;
-            if (record->error || (closeSeen && !HoldsUnreadMessages(*record))) {
+            if (record->error || (closeSeen && !HoldsUnreadBytes(*record))) {
                 CloseNetWork(SocketRecordHandle(record));
             }
         }

@@ -26,6 +26,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/api_lock.h"
@@ -360,7 +361,10 @@ TEST_P(NetworkConditionsEntryTest, QueuedMessagesAllReachASlowerReader) {
 // (the pump's gap) and then asks whether the connection is still there. The last message and
 // the close come during the frame in which the game has read all messages but that one: the
 // game learns of the close only once it has read every message, and the connection goes with
-// the pump after that.
+// the pump after that. The peer's close is asked in the same hold of the library lock as the
+// state: once the game saw 0 with no message waiting, any pump may close the connection (the
+// pump thread's between two of the game's calls among them), so that a later question could
+// find the handle gone.
 TEST_P(NetworkConditionsEntryTest, ABurstThenACloseIsReadWholeBeforeTheConnectionGoes) {
     ASSERT_NO_FATAL_FAILURE(Start());
     plat::Socket socket;
@@ -373,6 +377,7 @@ TEST_P(NetworkConditionsEntryTest, ABurstThenACloseIsReadWholeBeforeTheConnectio
 
     int read = 0;
     int state = 1;
+    int peerClosed = -1;
     std::vector<char> buffer(sizes.front());
     const uint32_t begin = plat::MillisecondClock();
     for (size_t turn = 0; state == 1 && plat::MillisecondClock() - begin < 8000; ++turn) {
@@ -390,13 +395,16 @@ TEST_P(NetworkConditionsEntryTest, ABurstThenACloseIsReadWholeBeforeTheConnectio
             plat::SleepMs(20);
         }
         plat::SleepMs(Gap(turn));
-        state = Net(GetNetWorkAcceptState, handle);
+        std::tie(state, peerClosed) = LockedCall([handle] {
+            const int accept = GetNetWorkAcceptState(handle);
+            return std::make_pair(accept, GetNetWorkPeerClosed(handle));
+        });
     }
     peer.Stop();
     ASSERT_EQ(peer.count(), burst.size()) << "the peer could not send its burst";
     EXPECT_EQ(state, 0) << "the close was not reported on a live connection";
     EXPECT_EQ(read, kCount) << "the close was reported before every message was read";
-    EXPECT_EQ(Net(GetNetWorkPeerClosed, handle), 1);
+    EXPECT_EQ(peerClosed, 1);
     EXPECT_FALSE(LogHas("有効なネットワークハンドルではありません"))
         << "the connection went while the game still used it";
     // Once the game saw the close, the pump closes the connection.

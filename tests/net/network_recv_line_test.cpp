@@ -1,11 +1,13 @@
 // Lines read from raw connections: a long run of short lines through a small receive buffer
 // arrives line by line without stalling, a line's bytes may come in several pieces, a line
-// too long to read is refused without losing its bytes, and bytes taken from the socket
-// ahead of the line stay readable by the other reads.
+// too long to read is refused without losing its bytes, bytes taken from the socket ahead of
+// the line stay readable by the other reads, and bytes a peer sent before it closed stay
+// readable after the owner saw the close, until they are read.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -128,5 +130,53 @@ TEST_F(NetworkRecvLineTest, LinesOfTheLimitAndBeyond) {
     }));
     EXPECT_EQ(std::string(buffer, static_cast<size_t>(got)), std::string(255, 'b') + "\nafter\n");
 }
+
+// How the owner looks at what a peer sent before it closed, leaving `unread` still to read.
+struct LookAhead {
+    const char* name;
+    const char* sent;    // what the peer sends before it closes
+    bool lineRead;       // a line read takes the first line (and the bytes after it along);
+                         // else a peek looks at all of it
+    const char* unread;  // what is left to read after that
+};
+
+void PrintTo(const LookAhead& look, std::ostream* out) { *out << look.name; }
+
+class NetworkRawPeerCloseTest : public NetworkRecvLineTest,
+                                public ::testing::WithParamInterface<LookAhead> {};
+
+// A raw connection's peer sends and closes; the owner looks at the bytes, sees the close
+// (state 0) and the pump runs. The bytes not yet read keep the connection while they wait, and
+// the pump closes it once they are read.
+TEST_P(NetworkRawPeerCloseTest, UnreadBytesKeepTheClosedConnectionUntilRead) {
+    const LookAhead& look = GetParam();
+    const std::string unread = look.unread;
+    SendAll(peer_, look.sent);
+    plat::closesocket(peer_);
+    peer_ = plat::INVALID_SOCKET;
+    char buffer[64] = {};
+    if (look.lineRead) {
+        ASSERT_EQ(LineWithin(buffer), 0);
+    } else {
+        ASSERT_TRUE(PumpUntil([&] {
+            return NetWorkRecvToPeek(handle_, buffer, sizeof(buffer)) ==
+                   static_cast<int>(unread.size());
+        }));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return GetNetWorkAcceptState(handle_) == 0; }));
+    for (int pass = 0; pass < 3; ++pass) ProcessSocketMessages(1);
+    ASSERT_EQ(GetNetWorkDataLength(handle_), 1) << "the connection went with bytes unread";
+    ASSERT_EQ(NetWorkRecv(handle_, buffer, sizeof(buffer)), static_cast<int>(unread.size()));
+    EXPECT_EQ(std::string(buffer, unread.size()), unread);
+    EXPECT_TRUE(PumpUntil([&] { return GetNetWorkDataLength(handle_) == -1; }));
+}
+
+const LookAhead kLookAheads[] = {
+    {"BytesHeldByALineRead", "first\nrest", true, "rest"},
+    {"BytesLeftInTheSocketByAPeek", "rest", false, "rest"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reads, NetworkRawPeerCloseTest, ::testing::ValuesIn(kLookAheads),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
