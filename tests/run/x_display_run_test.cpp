@@ -167,6 +167,21 @@ protected:
 
     bool TitleShown(const Picture& p) const { return large_.read(p, 100, 100, 7) == kTitle; }
 
+    // Escape, pressed up to `presses` times until the program has ended: each press is held
+    // long enough for a slow step (a loaded machine, the sanitizers) to read it, and shorter
+    // than the server's auto-repeat delay, then let go wherever the focus is by then.
+    static void EscapeUntilEnded(const XServer& x, int pid, int presses) {
+        for (int i = 0; i < presses && StillRunning(pid); ++i) {
+            HoldKey(x.display(), kTitle, "Escape", true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            RunXdotool(x.display(), {"keyup", "Escape"});
+            for (int waited = 0; waited < 1500 && StillRunning(pid); waited += 20) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        LookUntil(pid, [] { return false; });  // until it ends, or the look's limit
+    }
+
     GameRunner runner_;
     Picture smallFontImage_;
     Picture largeFontImage_;
@@ -192,7 +207,7 @@ TEST_F(XDisplayRunTest, AThirtyBitScreenShowsTheTitleInTheWindowOnBothDrawingRoa
             std::count_if(last_.rgb.begin(), last_.rgb.end(), [](uint32_t v) { return v != 0; }));
         EXPECT_GT(lit, last_.rgb.size() / 10) << "the window is black";
         // Escape on the title ends the program.
-        PressKeys(x.display(), kTitle, {"Escape"});
+        EscapeUntilEnded(x, pid, 2);
         const GameRunResult run = runner_.Finish(pid, dir);
         EXPECT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, 0) << run.stderrText;
@@ -223,7 +238,7 @@ TEST_F(XDisplayRunTest, AKeyHeldFromBeforeTheStartUpQuestionDoesNotAnswerIt) {
         const bool title = WatchUntil(x, pid, [&](const Picture& p) { return TitleShown(p); });
         EXPECT_TRUE(title) << "the window did not show the title";
         EXPECT_EQ(last_.width, 640) << "not the window No chose";
-        PressKeys(x.display(), kTitle, {"Escape"});
+        EscapeUntilEnded(x, pid, 2);
         const GameRunResult run = runner_.Finish(pid, dir);
         EXPECT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, 0) << run.stderrText;
@@ -310,11 +325,7 @@ TEST_F(XDisplayRunTest, RealKeyEventsStartAGameMoveTheShipAndDropABomb) {
     EXPECT_TRUE(dropped) << "no bomb was dropped";
 
     // Escape in play, in level select and on the title ends the program.
-    for (int i = 0; i < 3 && StillRunning(pid); ++i) {
-        PressKeys(x.display(), kTitle, {"Escape"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    LookUntil(pid, [] { return false; });  // until it ends (or the look's limit)
+    EscapeUntilEnded(x, pid, 3);
     EXPECT_FALSE(StillRunning(pid)) << "Escape did not end the program";
 }
 
