@@ -51,11 +51,26 @@ TEST_F(DesktopInputMethodRunTest, TheStartUpQuestionAndZReachTheGame) {
     ASSERT_GT(pid, 0);
     // The start-up question, once its box shows (a sanitized build on a busy machine may take
     // a while): No, for a window.
+    // SDL makes the box's window afresh while it sets the box up, and keys sent to a window
+    // that has just gone are lost: the answer goes once the same window has been seen for a few
+    // looks, and again while that window is still there a while after.
     const std::vector<std::string> find = {"xdotool", "search", "--onlyvisible", "--name",
                                            kWindowName};
-    for (int i = 0; i < kReadyPolls && !im.Run(find); ++i) usleep(100000);
-    im.Run({"xdotool", "search", "--onlyvisible", "--name", kWindowName, "windowfocus", "--sync",
-            "key", "--delay", "100", "Right", "space"});
+    std::string box;
+    for (int i = 0, same = 0; i < kReadyPolls && same < 5; ++i) {
+        std::string now;
+        const bool seen = im.Run(find, &now) && !now.empty();
+        same = seen && now == box ? same + 1 : 0;
+        box = seen ? now : "";
+        usleep(100000);
+    }
+    for (int tries = 0; tries < 5 && !box.empty(); ++tries) {
+        im.Run({"xdotool", "search", "--onlyvisible", "--name", kWindowName, "windowfocus",
+                "--sync", "key", "--delay", "100", "Right", "space"});
+        std::string now;
+        for (int i = 0; i < 30 && im.Run(find, &now) && now == box; ++i) usleep(100000);
+        if (!im.Run(find, &now) || now != box) break;
+    }
     for (int i = 0; i < kReadyPolls && !fs::exists(dir / "ready.png"); ++i) usleep(100000);
     EXPECT_TRUE(fs::exists(dir / "ready.png")) << "the title did not come up (the question stayed)";
     im.Run({"xdotool", "search", "--onlyvisible", "--name", kWindowName, "windowfocus", "--sync"});
