@@ -214,37 +214,6 @@ TEST_F(XDisplayRunTest, AThirtyBitScreenShowsTheTitleInTheWindowOnBothDrawingRoa
     }
 }
 
-TEST_F(XDisplayRunTest, AKeyHeldFromBeforeTheStartUpQuestionDoesNotAnswerIt) {
-    // Keys still down on the server when the question comes (the Escape that ended the run
-    // before, the Return that started this one): SDL reports them pressed as its box gets the
-    // focus, and they would cancel the run or choose a full screen without anyone answering.
-    for (const char* key : {"Escape", "Return", "Right"}) {
-        SCOPED_TRACE(key);
-        XServer x(24, 800, 600);
-        if (!x.running()) GTEST_SKIP() << x.failure();
-        ASSERT_TRUE(HoldKeyFromBefore(x.display(), key));
-        const fs::path dir = runner_.NewDir();
-        const int pid = StartAsked(x, dir);
-        ASSERT_GT(pid, 0) << "the start-up question was " << startFailure_;
-        ASSERT_TRUE(RunXdotool(x.display(), {"keyup", key}));  // let go wherever the focus is
-        // Still the question, waiting: its window, smaller than the game's.
-        Picture box;
-        const bool shown = ReadXWindowPicture(x.display(), kTitle, &box);
-        EXPECT_TRUE(shown && box.width < 640 && StillRunning(pid))
-            << "the question went without an answer, the window is " << box.width << "x"
-            << box.height;
-        // A key pressed now answers it: No, a window.
-        ASSERT_TRUE(AnswerWindowed(x, dir, pid)) << "the start-up question was " << startFailure_;
-        const bool title = WatchUntil(x, pid, [&](const Picture& p) { return TitleShown(p); });
-        EXPECT_TRUE(title) << "the window did not show the title";
-        EXPECT_EQ(last_.width, 640) << "not the window No chose";
-        EscapeUntilEnded(x, pid, 2);
-        const GameRunResult run = runner_.Finish(pid, dir);
-        EXPECT_FALSE(run.timedOut);
-        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-    }
-}
-
 TEST_F(XDisplayRunTest, AnEightBitScreenIsRefusedAtStartWithOneLine) {
     XServer x(8, 640, 480);
     if (!x.running()) GTEST_SKIP() << x.failure();

@@ -1,6 +1,5 @@
 #include "tests/run/x_keys.h"
 
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -76,24 +75,4 @@ bool HoldKey(const std::string& display, const std::string& title, const std::st
              bool down) {
     return RunXdotool(display, FocusArguments(title)) &&
            RunXdotool(display, {down ? "keydown" : "keyup", key});
-}
-
-bool HoldKeyFromBefore(const std::string& display, const std::string& key) {
-    Display* x = XOpenDisplay(display.c_str());
-    if (x == nullptr) return false;
-    // The window of the program before: the key goes down while it has the focus, and it goes.
-    const char* name = "x-keys-earlier-program";
-    const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 40, 40, 0, 0, 0);
-    XStoreName(x, window, name);
-    XSelectInput(x, window, StructureNotifyMask);
-    XMapWindow(x, window);
-    XEvent event;
-    do {
-        XWindowEvent(x, window, StructureNotifyMask, &event);
-    } while (event.type != MapNotify);
-    const bool held = RunXdotool(display, FocusArguments(name)) &&
-                      RunXdotool(display, {"keydown", key});
-    XDestroyWindow(x, window);
-    XCloseDisplay(x);
-    return held;
 }

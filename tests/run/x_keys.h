@@ -17,8 +17,3 @@ bool PressKeys(const std::string& display, const std::string& title,
 // Gives the focus as PressKeys does and holds the key down (down true) or lets it go.
 bool HoldKey(const std::string& display, const std::string& title, const std::string& key,
              bool down);
-
-// Holds the key down on the server as a person still holding it from an earlier program
-// would: pressed while a window of its own has the focus, a window that then goes. The key
-// stays down (XQueryKeymap says so) until a key-up of it is sent.
-bool HoldKeyFromBefore(const std::string& display, const std::string& key);

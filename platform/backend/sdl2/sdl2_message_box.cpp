@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/backend/sdl2/sdl2_held_keys.h"
 #include "platform/core/text_encoding.h"
 #include "platform/font/gdi_font.h"
 #include "platform/gdi/gdi.h"
@@ -246,51 +245,6 @@ bool ShowDrawnMessageBox(const char* text, const char* title,
     const Uint32 windowId = SDL_GetWindowID(window);
     int focus = std::max(FirstWith(buttons, false), 0);
     const int escape = FirstWith(buttons, true);
-    // Keys already down when the box gets the keyboard do not answer it until they have been
-    // let go: the Escape that ended the program before, or the Return that started this one,
-    // still held as the box comes, reach it as presses (the X server's auto-repeat of the
-    // key, or SDL's own catching up with the keys down) and would cancel or answer the box
-    // before anyone has read it. Both SDL and the display are asked which keys are down.
-    static const std::vector<SDL_Keycode> kBoxKeys = {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE,
-                                                      SDLK_ESCAPE, SDLK_TAB,      SDLK_LEFT,
-                                                      SDLK_RIGHT};
-    std::vector<SDL_Keycode> heldBefore;
-    const auto heldInSdl = [](SDL_Keycode key) {
-        int count = 0;
-        const Uint8* state = SDL_GetKeyboardState(&count);
-        const SDL_Scancode code = SDL_GetScancodeFromKey(key);
-        return code > SDL_SCANCODE_UNKNOWN && code < count && state[code] != 0;
-    };
-    std::vector<SDL_Keycode> onDisplay;
-    const auto noteHeldKeys = [&] {
-        for (const SDL_Keycode key : kBoxKeys) {
-            if (heldInSdl(key) && std::find(heldBefore.begin(), heldBefore.end(), key) ==
-                                      heldBefore.end()) {
-                heldBefore.push_back(key);
-            }
-        }
-        if (KeysHeldOnDisplay(window, kBoxKeys, &onDisplay)) {
-            for (const SDL_Keycode key : onDisplay) {
-                if (std::find(heldBefore.begin(), heldBefore.end(), key) == heldBefore.end()) {
-                    heldBefore.push_back(key);
-                }
-            }
-        }
-    };
-    // SDL reports no release of a key whose press it never passed on (let go before the
-    // server repeated it to the box), so the display is asked again while such keys wait.
-    const auto dropLetGoKeys = [&] {
-        if (heldBefore.empty() || !KeysHeldOnDisplay(window, heldBefore, &onDisplay)) return;
-        heldBefore.erase(std::remove_if(heldBefore.begin(), heldBefore.end(),
-                                        [&](SDL_Keycode key) {
-                                            return !heldInSdl(key) &&
-                                                   std::find(onDisplay.begin(), onDisplay.end(),
-                                                             key) == onDisplay.end();
-                                        }),
-                         heldBefore.end());
-    };
-    noteHeldKeys();
-    bool hadFocus = false;
     std::vector<uint32_t> pixels;
     bool dirty = true;
     bool quit = false;
@@ -313,8 +267,7 @@ bool ShowDrawnMessageBox(const char* text, const char* title,
             dirty = false;
         }
         SDL_Event e;
-        dropLetGoKeys();
-        if (SDL_WaitEventTimeout(&e, heldBefore.empty() ? 100 : 10) == 0) continue;
+        if (SDL_WaitEventTimeout(&e, 100) == 0) continue;
         switch (e.type) {
             case SDL_QUIT:
                 // An interrupt or terminate signal (SDL turns them into SDL_QUIT): the box
@@ -326,30 +279,13 @@ bool ShowDrawnMessageBox(const char* text, const char* title,
                 if (e.window.windowID != windowId) break;
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     answer = escape >= 0 ? buttons[escape].id : -1;
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !hadFocus) {
-                    // Only when it first comes: given again later, keys pressed since in the
-                    // box could be down by the time the event is read.
-                    hadFocus = true;
-                    noteHeldKeys();
                 } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     dirty = true;
                 }
                 break;
-            case SDL_KEYUP:
-                heldBefore.erase(
-                    std::remove(heldBefore.begin(), heldBefore.end(), e.key.keysym.sym),
-                    heldBefore.end());
-                break;
             case SDL_KEYDOWN: {
                 if (e.key.windowID != windowId) break;
-                // A key held since before the box had the keyboard does nothing, nor do its
-                // repeats; a held key's repeats move the focus but answer nothing.
-                if (std::find(heldBefore.begin(), heldBefore.end(), e.key.keysym.sym) !=
-                    heldBefore.end()) {
-                    break;
-                }
-                const bool pressed = e.key.repeat == 0;
                 const SDL_Keycode key = e.key.keysym.sym;
                 const int count = static_cast<int>(buttons.size());
                 if (key == SDLK_LEFT || (key == SDLK_TAB && (e.key.keysym.mod & KMOD_SHIFT))) {
@@ -358,10 +294,9 @@ bool ShowDrawnMessageBox(const char* text, const char* title,
                 } else if (key == SDLK_RIGHT || key == SDLK_TAB) {
                     focus = (focus + 1) % count;
                     dirty = true;
-                } else if (pressed &&
-                           (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE)) {
+                } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) {
                     answer = buttons[focus].id;
-                } else if (pressed && key == SDLK_ESCAPE && escape >= 0) {
+                } else if (key == SDLK_ESCAPE && escape >= 0) {
                     answer = buttons[escape].id;
                 }
                 break;

@@ -20,9 +20,7 @@ struct DrawnMessageBoxButton {
 // the box was closed and no button answers Escape; false when the box could not be made (no
 // font, no window), for the caller to fall back to another box. An interrupt or terminate
 // signal (SDL_QUIT) ends the box as closing it does, and is put back in SDL's queue for the
-// program's own pump. Only a key pressed while the box is shown answers it: a key already down
-// when it gets the keyboard (SDL reports such keys pressed then) counts once it has been let go
-// and pressed again.
+// program's own pump.
 bool ShowDrawnMessageBox(const char* text, const char* title,
                          const std::vector<DrawnMessageBoxButton>& buttons, int* pressed);
 
